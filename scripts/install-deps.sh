@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the show and the tests need.
+# Does nothing when every package is already present.
+set -euo pipefail
+packages=(
+    build-essential cmake pkg-config
+    libsdl2-dev libjpeg62-turbo-dev libvorbis-dev libkissfft-dev libstb-dev
+    libgl-dev libglu1-mesa-dev libgl1-mesa-dri
+    libgtk-3-dev libfreetype-dev fonts-dejavu-core libebur128-dev
+    libgtest-dev googletest
+    xvfb xauth xdotool x11-apps vorbis-tools
+)
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,19 @@
+// Error reporting used by every subsystem. A failure is either fatal on the spot or a
+// warning; there are no error codes passed between subsystems.
+#pragma once
+
+enum { MESSAGE_BUFFER_SIZE = 8000 };
+
+// Shows an error box captioned "SORVEN 02", restores the display and ends the process
+// with a non-zero exit code (so scripts and CI see the failure).
+[[noreturn]] void brixFatal(const char* text);
+[[noreturn]] void brixFatalf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Shows a warning box captioned "SORVEN 02" and returns when it is dismissed.
+void brixWarn(const char* text);
+void brixWarnf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Reads glGetError once; any error is fatal with its name.
+void brixCheckGLError();
+// The name shown for a GL error value.
+const char* brixGLErrorName(unsigned error);
+
+enum { FATAL_EXIT_CODE = 1 };

@@ -1,0 +1,25 @@
+// Asset access: a path is a member of datafile.dat when the compiled-in directory lists
+// it (exact byte comparison), otherwise a loose file on disk, announced by a warning.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+struct DatafileEntry {
+    char name[200];
+    uint32_t offset;
+    uint32_t size;
+};
+
+// Generated at build time by tools/packer, in archive order.
+extern const DatafileEntry datafileDirectory[];
+extern const int datafileEntryCount;
+
+// The whole asset in a new malloc'd buffer (no terminating NUL); the caller frees it.
+void* brixLoadFile(const char* path);
+// A stdio stream ("rb") positioned at the asset's first byte; the caller fcloses it.
+FILE* brixOpenFile(const char* path);
+// The asset's length in bytes.
+int brixFileSize(const char* path);
+// The directory entry of a path, or null for a loose file.
+const DatafileEntry* brixFindAsset(const char* path);
