@@ -1,0 +1,125 @@
+#include "app/window.h"
+
+#include "app/app.h"
+#include "app/error.h"
+#include "render/gl.h"
+
+SysWindow* mainWindow = nullptr;
+SysGLContext mainContext = nullptr;
+SysWindow* msWindow = nullptr;
+SysGLContext msContext = nullptr;
+int recreatingWindow = 0;
+
+SysWindow* brixCreateWindow(int fullScreen, int depthBits, const char* title, int x, int y,
+                            SysWindowProc proc) {
+    SysDisplayMode mode;
+    if (!sysEnumDisplayMode(displayModeIndex, &mode)) return nullptr;
+    screenWidth = mode.width;
+    screenHeight = mode.height;
+
+    SysPixelFormat format = {mode.bitsPerPixel, 0, depthBits, 0, 0};
+    SysWindow* window = sysCreateWindow(title, fullScreen ? 0 : x, fullScreen ? 0 : y, mode.width,
+                                        mode.height, fullScreen, &format, proc);
+    if (!window) {
+        brixWarn("RegisterClass failed");
+        return nullptr;
+    }
+    // Known from here on, so that a failure below still tears the window down.
+    mainWindow = window;
+
+    if (fullScreen && sysChangeDisplayMode(window, &mode) != SYS_DISP_CHANGE_SUCCESSFUL)
+        return nullptr;
+    sysShowCursor(fullScreen ? 0 : 1);
+    sysShowWindow(window);
+
+    mainContext = sysCreateGLContext(window);
+    if (!mainContext) return nullptr;
+    if (!sysMakeCurrent(window, mainContext)) return nullptr;
+    return window;
+}
+
+int brixCreateMultisampleWindow(int fullScreen, int depthBits, const char* title, int x, int y,
+                                SysWindowProc proc) {
+    // Take down the first window; its destruction must not end the show.
+    if (mainContext) {
+        sysMakeCurrent(nullptr, nullptr);
+        sysDeleteGLContext(mainContext);
+        mainContext = nullptr;
+    }
+    if (mainWindow) {
+        recreatingWindow = 1;
+        sysDestroyWindow(mainWindow);
+        recreatingWindow = 0;
+        mainWindow = nullptr;
+    }
+
+    SysDisplayMode mode;
+    if (!sysEnumDisplayMode(displayModeIndex, &mode)) return 0;
+
+    // 4 samples, 24 colour bits, 8 alpha bits, the given depth, no stencil.
+    SysPixelFormat format = {24, 8, depthBits, 0, 4};
+    msWindow = sysCreateWindow(title, fullScreen ? 0 : x, fullScreen ? 0 : y, mode.width,
+                               mode.height, fullScreen, &format, proc);
+    if (!msWindow)
+        brixFatal("Did not find any suitable pixelformats with multisampling, try without FSAA");
+    // The desktop mode came back with the first window; switch again for this one.
+    if (fullScreen && sysChangeDisplayMode(msWindow, &mode) != SYS_DISP_CHANGE_SUCCESSFUL)
+        return 0;
+    sysShowCursor(fullScreen ? 0 : 1);
+    sysShowWindow(msWindow);
+
+    msContext = sysCreateGLContext(msWindow);
+    if (!msContext) return 0;
+    if (!sysMakeCurrent(msWindow, msContext)) return 0;
+    return 1;
+}
+
+const char* brixDisplayChangeName(int result) {
+    switch (result) {
+    case 1: return "DISP_CHANGE_RESTART";
+    case -1: return "DISP_CHANGE_FAILED";
+    case -2: return "DISP_CHANGE_BADMODE";
+    case -3: return "DISP_CHANGE_NOTUPDATED";
+    case -4: return "DISP_CHANGE_BADFLAGS";
+    case -5: return "DISP_CHANGE_BADPARAM";
+    case -6: return "DISP_CHANGE_BADDUALVIEW";
+    default: return "unknown result";
+    }
+}
+
+static void tearDown(SysWindow** window, SysGLContext* context) {
+    if (*context) {
+        sysMakeCurrent(nullptr, nullptr);
+        sysDeleteGLContext(*context);
+        *context = nullptr;
+    }
+    if (*window) {
+        sysDestroyWindow(*window);
+        *window = nullptr;
+    }
+}
+
+void brixRestoreDisplay() {
+    // Both sets, whichever exist: a fatal error can arrive between the two windows.
+    if (fsaaEnabled) {
+        tearDown(&msWindow, &msContext);
+        tearDown(&mainWindow, &mainContext);
+    } else {
+        tearDown(&mainWindow, &mainContext);
+        tearDown(&msWindow, &msContext);
+    }
+    sysShowCursor(1);
+    if (fullScreen == 1) {
+        int result = sysRestoreDisplayMode();
+        if (result != SYS_DISP_CHANGE_SUCCESSFUL)
+            brixWarnf("Error restoring display mode: %s", brixDisplayChangeName(result));
+    }
+}
+
+void brixCheckColorDepth() {
+    GLint red = 0, green = 0, blue = 0;
+    glGetIntegerv(GL_RED_BITS, &red);
+    glGetIntegerv(GL_GREEN_BITS, &green);
+    glGetIntegerv(GL_BLUE_BITS, &blue);
+    if (red + green + blue < 24) brixFatal("Failed to initialize 24bpp mode");
+}

@@ -1,0 +1,238 @@
+// SDL2 backend of the platform layer. The only file of the engine that calls SDL for
+// windows, display modes, message boxes and input.
+#include "platform/platform.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstring>
+#include <deque>
+
+struct SysWindow {
+    SDL_Window* sdl;
+    SysWindowProc proc;
+    int fullScreen;
+};
+
+namespace {
+
+std::deque<SysMessage> postedMessages;
+enum { MAX_WINDOWS = 8 };
+SysWindow* windows[MAX_WINDOWS];
+
+bool videoReady() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+void trackWindow(SysWindow* w) {
+    for (SysWindow*& slot : windows) {
+        if (!slot) {
+            slot = w;
+            return;
+        }
+    }
+}
+
+void untrackWindow(SysWindow* w) {
+    for (SysWindow*& slot : windows)
+        if (slot == w) slot = nullptr;
+}
+
+SysWindow* findWindow(Uint32 sdlId) {
+    for (SysWindow* w : windows)
+        if (w && SDL_GetWindowID(w->sdl) == sdlId) return w;
+    return nullptr;
+}
+
+void fillMode(const SDL_DisplayMode& m, SysDisplayMode* out) {
+    memset(out, 0, sizeof *out);
+    const char* name = SDL_GetDisplayName(0);
+    snprintf(out->deviceName, sizeof out->deviceName, "%s", name ? name : "display");
+    out->width = m.w;
+    out->height = m.h;
+    // Report the storage size of a pixel, as desktop mode lists do (24-bit colour in
+    // 32-bit pixels is a 32 bpp mode).
+    out->bitsPerPixel = (int)SDL_BYTESPERPIXEL(m.format) * 8;
+    out->refreshRate = m.refresh_rate;
+}
+
+uintptr_t virtualKey(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_PAUSE: return SYS_VK_PAUSE;
+    case SDLK_ESCAPE: return SYS_VK_ESCAPE;
+    case SDLK_PAGEUP: return SYS_VK_PRIOR;
+    case SDLK_PAGEDOWN: return SYS_VK_NEXT;
+    case SDLK_HOME: return SYS_VK_HOME;
+    default: break;
+    }
+    if (key >= 'a' && key <= 'z') return (uintptr_t)(key - 'a' + 'A');
+    if (key >= '0' && key <= '9') return (uintptr_t)key;
+    return 0xFF; // a key the show does not use
+}
+
+} // namespace
+
+void sysMessageBox(const char* text, const char* caption, int icon) {
+    fprintf(stderr, "%s: %s: %s\n", caption, icon == SYS_ICON_ERROR ? "error" : "warning", text);
+    fflush(stderr);
+    Uint32 flags = icon == SYS_ICON_ERROR ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_WARNING;
+    // Without a display this fails at once, and the text is already on stderr.
+    const char* driver = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (!strcmp(driver, "offscreen") || !strcmp(driver, "dummy"))) return;
+    SDL_ShowSimpleMessageBox(flags, caption, text, nullptr);
+}
+
+int sysEnumDisplayMode(int index, SysDisplayMode* mode) {
+    if (!videoReady()) return 0;
+    SDL_DisplayMode m;
+    if (index < 0) {
+        if (SDL_GetDesktopDisplayMode(0, &m) != 0) return 0;
+    } else {
+        if (index >= SDL_GetNumDisplayModes(0) || SDL_GetDisplayMode(0, index, &m) != 0) return 0;
+    }
+    fillMode(m, mode);
+    return 1;
+}
+
+SysWindow* sysCreateWindow(const char* title, int x, int y, int width, int height,
+                           int fullScreen, const SysPixelFormat* format, SysWindowProc proc) {
+    if (!videoReady()) return nullptr;
+    SDL_GL_ResetAttributes();
+    int channel = format->colorBits >= 24 ? 8 : 5;
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, channel);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, format->colorBits >= 24 ? 8 : 6);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, channel);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, format->alphaBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, format->depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, format->stencilBits);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, format->samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, format->samples);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    if (fullScreen) flags |= SDL_WINDOW_BORDERLESS;
+    SDL_Window* sdl = SDL_CreateWindow(title, x, y, width, height, flags);
+    if (!sdl) return nullptr;
+    SysWindow* w = new SysWindow{sdl, proc, fullScreen};
+    trackWindow(w);
+    return w;
+}
+
+int sysChangeDisplayMode(SysWindow* window, const SysDisplayMode* mode) {
+    if (!window->sdl) return SYS_DISP_CHANGE_FAILED;
+    SDL_DisplayMode wanted;
+    int n = SDL_GetNumDisplayModes(0);
+    int found = 0;
+    for (int i = 0; i < n && !found; i++) {
+        SDL_DisplayMode m;
+        if (SDL_GetDisplayMode(0, i, &m) != 0) continue;
+        if (m.w == mode->width && m.h == mode->height && m.refresh_rate == mode->refreshRate &&
+            (int)SDL_BYTESPERPIXEL(m.format) * 8 == mode->bitsPerPixel) {
+            wanted = m;
+            found = 1;
+        }
+    }
+    if (!found) return SYS_DISP_CHANGE_BADMODE;
+    if (SDL_SetWindowDisplayMode(window->sdl, &wanted) != 0) return SYS_DISP_CHANGE_FAILED;
+    if (SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN) != 0)
+        return SYS_DISP_CHANGE_FAILED;
+    return SYS_DISP_CHANGE_SUCCESSFUL;
+}
+
+int sysRestoreDisplayMode() {
+    // SDL puts the desktop mode back when a full-screen window leaves full screen or is
+    // destroyed; any window still open is taken out of full screen here.
+    int result = SYS_DISP_CHANGE_SUCCESSFUL;
+    for (SysWindow* w : windows) {
+        if (w && (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_FULLSCREEN)) {
+            if (SDL_SetWindowFullscreen(w->sdl, 0) != 0) result = SYS_DISP_CHANGE_FAILED;
+        }
+    }
+    return result;
+}
+
+void sysShowWindow(SysWindow* window) {
+    if (!window->sdl) return;
+    SDL_ShowWindow(window->sdl);
+    SDL_RaiseWindow(window->sdl);
+}
+
+void sysDestroyWindow(SysWindow* window) {
+    // Destroying a window twice is harmless, as on Win32: the record outlives its window
+    // (a handful of bytes per window), so stale handles never dangle.
+    if (!window || !window->sdl) return;
+    if (window->proc) window->proc(window, SYS_WM_DESTROY, 0, 0);
+    untrackWindow(window);
+    SDL_DestroyWindow(window->sdl);
+    window->sdl = nullptr;
+}
+
+void sysShowCursor(int show) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+SysGLContext sysCreateGLContext(SysWindow* window) {
+    return window->sdl ? SDL_GL_CreateContext(window->sdl) : nullptr;
+}
+
+int sysMakeCurrent(SysWindow* window, SysGLContext context) {
+    if (window && !window->sdl) return 0;
+    return SDL_GL_MakeCurrent(window ? window->sdl : nullptr, context) == 0;
+}
+
+void sysDeleteGLContext(SysGLContext context) {
+    if (context) SDL_GL_DeleteContext(context);
+}
+
+void sysSwapBuffers(SysWindow* window) {
+    if (window && window->sdl) SDL_GL_SwapWindow(window->sdl);
+}
+
+void* sysGLGetProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
+
+int sysPeekMessage(SysMessage* msg) {
+    if (!postedMessages.empty()) {
+        *msg = postedMessages.front();
+        postedMessages.pop_front();
+        return 1;
+    }
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return 0;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_KEYDOWN) {
+            *msg = SysMessage{findWindow(e.key.windowID), SYS_WM_KEYDOWN,
+                              virtualKey(e.key.keysym.sym), e.key.repeat ? 1 : 0};
+            return 1;
+        }
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) {
+            SysWindow* w = findWindow(e.window.windowID);
+            if (!w) continue;
+            *msg = SysMessage{w, SYS_WM_CLOSE, 0, 0};
+            return 1;
+        }
+        // Everything else (SDL's own quit request after a close, focus, expose...) is
+        // the system's business; a close arrives as SYS_WM_CLOSE above.
+    }
+    return 0;
+}
+
+void sysDispatchMessage(const SysMessage* msg) {
+    if (msg->window && msg->window->proc)
+        msg->window->proc(msg->window, msg->message, msg->wParam, msg->lParam);
+}
+
+void sysPostQuitMessage(int code) {
+    postedMessages.push_back(SysMessage{nullptr, SYS_WM_QUIT, (uintptr_t)code, 0});
+}
+
+long sysDefWindowProc(SysWindow* window, unsigned message, uintptr_t, intptr_t) {
+    if (message == SYS_WM_CLOSE) sysDestroyWindow(window);
+    return 0;
+}
+
+void sysSleep(int milliseconds) { SDL_Delay((Uint32)milliseconds); }
+
+double sysMilliseconds() {
+    return (double)SDL_GetPerformanceCounter() * 1000.0 / (double)SDL_GetPerformanceFrequency();
+}

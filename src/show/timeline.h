@@ -1,0 +1,14 @@
+// The show's frame: scene by music time, glow, tiles from pattern 18, grain.
+#pragma once
+
+#include <cstdint>
+
+#include "resources/texture.h"
+
+// Scene flags: 0x1 do not begin the frame, 0x2 do not set the camera.
+typedef void (*SceneFunction)(float localTime, float showTime, uint32_t flags,
+                              const Texture* target);
+
+// The scene for a music time and band-2 beat count, and its local time.
+SceneFunction showSceneAt(float t, int beatCount2, float* localTime);
+void renderShowFrame();

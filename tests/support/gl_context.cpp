@@ -1,0 +1,66 @@
+#include "gl_context.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "app/app.h"
+#include "app/extensions.h"
+#include "app/window.h"
+#include "render/gl.h"
+#include "util/math.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+static long testWindowProc(SysWindow* w, unsigned m, uintptr_t wp, intptr_t lp) {
+    return sysDefWindowProc(w, m, wp, lp);
+}
+
+bool testOpenGL(int width, int height) {
+    static bool opened = false;
+    if (opened) return true;
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    SysPixelFormat format = {32, 8, 16, 0, 0};
+    SysWindow* window =
+        sysCreateWindow("test", 0, 0, width, height, 0, &format, testWindowProc);
+    if (!window) return false;
+    SysGLContext context = sysCreateGLContext(window);
+    if (!context || !sysMakeCurrent(window, context)) return false;
+    mainWindow = window;
+    mainContext = context;
+    screenWidth = width;
+    screenHeight = height;
+    fullScreen = 0;
+    fsaaEnabled = 0;
+    testSetAspect(4.0f / 3.0f);
+    brixglMultiTexCoord2fARB =
+        (PFNGLMULTITEXCOORD2FARBPROC)sysGLGetProcAddress("glMultiTexCoord2fARB");
+    brixglActiveTextureARB = (PFNGLACTIVETEXTUREARBPROC)sysGLGetProcAddress("glActiveTextureARB");
+    brixglClientActiveTextureARB =
+        (PFNGLCLIENTACTIVETEXTUREARBPROC)sysGLGetProcAddress("glClientActiveTextureARB");
+    opened = true;
+    return true;
+}
+
+void testSetAspect(float ratio) {
+    aspectRatio = ratio;
+    aspectFactor = ratio / (16.0f / 9.0f);
+    screenTexWidth = brixPow2Size(screenWidth);
+    screenTexHeight = brixPow2Size((int)(screenHeight * aspectFactor));
+}
+
+std::vector<unsigned char> testReadPixels(int x, int y, int width, int height) {
+    std::vector<unsigned char> pixels((size_t)width * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+void testWritePng(const std::string& path, const unsigned char* rgba, int width, int height) {
+    std::vector<unsigned char> flipped((size_t)width * height * 4);
+    for (int y = 0; y < height; y++)
+        std::copy(rgba + (size_t)(height - 1 - y) * width * 4,
+                  rgba + (size_t)(height - y) * width * 4, flipped.begin() + (size_t)y * width * 4);
+    stbi_write_png(path.c_str(), width, height, 4, flipped.data(), width * 4);
+}
