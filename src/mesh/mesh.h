@@ -21,9 +21,16 @@ struct Mesh {
 
 const uint32_t meshFlagMask = 0x03808000u;
 
+// The normal of a vertex whose summed face normals have no direction (a vertex only on
+// zero-area triangles, on triangles that cancel, or on none): straight up, never NaN.
+extern const Vec3 meshFallbackNormal;
+
 // The arrays are kept by pointer and must outlive the mesh. One loading-bar step.
 Mesh* brixCompileMesh(const int32_t* faces, const Vec3* positions, const Vec3* texCoords,
                       const Vec3* colours, const int32_t* smoothFaces, const int32_t* seamPairs,
                       int32_t vertexCount, int32_t faceCount, int32_t seamPairCount,
                       uint32_t flags);
 void brixDrawMesh(const Mesh* mesh, uint32_t renderFlags);
+// Fills mesh->normals from its positions, faces (or smoothFaces) and seam pairs: the
+// normalised sum of the unit normals of the triangles around each vertex.
+void brixMeshNormals(Mesh* mesh);

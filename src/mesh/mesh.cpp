@@ -1,0 +1,195 @@
+#include "mesh/mesh.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <initializer_list>
+
+#include "render/frame.h"
+#include "render/gl.h"
+#include "resources/loading.h"
+#include "util/math.h"
+
+static const float twoPi = (float)(2.0 * 3.141592653589793);
+
+// A vertex with no direction of its own (only degenerate triangles, triangles whose
+// normals cancel, or no triangle at all) points up: a unit normal keeps lighting and the
+// generated coordinates finite, and up is right for the flat pieces where it happens.
+const Vec3 meshFallbackNormal = {0.0f, 1.0f, 0.0f};
+
+static void normalizeOrFallback(Vec3* v) {
+    brixNormalize(v);
+    if (v->x == 0.0f && v->y == 0.0f && v->z == 0.0f) *v = meshFallbackNormal;
+}
+
+void brixMeshNormals(Mesh* mesh) {
+    const int32_t* corners = mesh->smoothFaces ? mesh->smoothFaces : mesh->faces;
+    Vec3* normals = mesh->normals;
+    const Vec3* positions = mesh->positions;
+    for (int32_t i = 0; i < mesh->vertexCount; i++)
+        normals[i] = Vec3{0.0f, 0.0f, 0.0f};
+    // Unit face normals summed: every triangle counts the same, whatever its area.
+    for (int32_t k = 0; k < mesh->faceCount; k++) {
+        int32_t a = corners[3 * k], b = corners[3 * k + 1], c = corners[3 * k + 2];
+        Vec3 n;
+        brixTriangleNormal(&positions[a], &positions[b], &positions[c], &n);
+        for (int32_t v : {a, b, c}) {
+            normals[v].x += n.x;
+            normals[v].y += n.y;
+            normals[v].z += n.z;
+        }
+    }
+    if (mesh->smoothFaces)
+        for (int32_t p = 0; p < mesh->seamPairCount; p++)
+            normals[mesh->seamPairs[2 * p]] = normals[mesh->seamPairs[2 * p + 1]];
+    for (int32_t i = 0; i < mesh->vertexCount; i++)
+        normalizeOrFallback(&normals[i]);
+}
+
+// The corner's (u, v) on all four units, so any layered bind finds its coordinates.
+static void texCoordAllUnits(float u, float v) {
+    glMultiTexCoord2fARB(GL_TEXTURE3_ARB, u, v);
+    glMultiTexCoord2fARB(GL_TEXTURE2_ARB, u, v);
+    glMultiTexCoord2fARB(GL_TEXTURE0_ARB, u, v);
+    glMultiTexCoord2fARB(GL_TEXTURE1_ARB, u, v);
+}
+
+// Texture coordinates that wrap across a triangle (0.95 next to 0.05) would smear the
+// whole texture backwards over it; lifting the small ones past 1 keeps it continuous.
+static void repairWrap(float* c0, float* c1, float* c2) {
+    const float jump = 0.8f;
+    int count = (fabsf(*c0 - *c1) > jump) + (fabsf(*c1 - *c2) > jump) + (fabsf(*c2 - *c0) > jump);
+    if (!count) return;
+    const float low = 1.0f - jump;
+    for (float* c : {c0, c1, c2})
+        if (*c < low) *c += 1.0f;
+}
+
+static void compileImmediate(const Mesh* mesh, uint32_t flags) {
+    const bool flat = flags & 0x8000;
+    const bool repair = flags & 0x800000;
+    glNewList(mesh->displayList, GL_COMPILE);
+    glBegin(GL_TRIANGLES);
+    for (int32_t k = 0; k < mesh->faceCount; k++) {
+        const int32_t* f = mesh->faces + 3 * k;
+        if (flat) {
+            Vec3 n;
+            brixTriangleNormal(&mesh->positions[f[0]], &mesh->positions[f[1]],
+                               &mesh->positions[f[2]], &n);
+            if (n.x == 0.0f && n.y == 0.0f && n.z == 0.0f) n = meshFallbackNormal;
+            glNormal3f(n.x, n.y, n.z);
+        }
+        float u[3] = {0, 0, 0}, v[3] = {0, 0, 0};
+        if (mesh->texCoords) {
+            for (int j = 0; j < 3; j++) {
+                u[j] = mesh->texCoords[f[j]].x;
+                v[j] = mesh->texCoords[f[j]].y;
+            }
+            if (repair) {
+                repairWrap(&u[0], &u[1], &u[2]);
+                repairWrap(&v[0], &v[1], &v[2]);
+            }
+        }
+        for (int j = 0; j < 3; j++) {
+            int32_t i = f[j];
+            if (!flat) glNormal3f(mesh->normals[i].x, mesh->normals[i].y, mesh->normals[i].z);
+            if (mesh->texCoords) texCoordAllUnits(u[j], v[j]);
+            if (mesh->colours)
+                glColor3f(mesh->colours[i].x, mesh->colours[i].y, mesh->colours[i].z);
+            glVertex3f(mesh->positions[i].x, mesh->positions[i].y, mesh->positions[i].z);
+        }
+    }
+    glEnd();
+    glEndList();
+}
+
+static void compileArrays(const Mesh* mesh) {
+    static const GLenum units[4] = {GL_TEXTURE3_ARB, GL_TEXTURE2_ARB, GL_TEXTURE1_ARB,
+                                    GL_TEXTURE0_ARB};
+    glPushAttrib(0xFFFFF);
+    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    for (GLenum unit : units) {
+        glClientActiveTextureARB(unit);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, mesh->positions);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glNormalPointer(GL_FLOAT, 0, mesh->normals);
+    if (mesh->texCoords) {
+        for (GLenum unit : units) {
+            glClientActiveTextureARB(unit);
+            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+            glTexCoordPointer(3, GL_FLOAT, 0, mesh->texCoords);
+        }
+    }
+    if (mesh->colours) {
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(3, GL_FLOAT, 0, mesh->colours);
+    }
+
+    glNewList(mesh->displayList, GL_COMPILE);
+    glDrawElements(GL_TRIANGLES, 3 * mesh->faceCount, GL_UNSIGNED_INT, mesh->faces);
+    glEndList();
+
+    glPopClientAttrib();
+    glPopAttrib();
+}
+
+Mesh* brixCompileMesh(const int32_t* faces, const Vec3* positions, const Vec3* texCoords,
+                      const Vec3* colours, const int32_t* smoothFaces, const int32_t* seamPairs,
+                      int32_t vertexCount, int32_t faceCount, int32_t seamPairCount,
+                      uint32_t flags) {
+    flags &= meshFlagMask;
+    Mesh* mesh = (Mesh*)calloc(1, sizeof(Mesh));
+    mesh->vertexCount = vertexCount;
+    mesh->faceCount = faceCount;
+    mesh->positions = positions;
+    mesh->texCoords = texCoords;
+    mesh->colours = colours;
+    mesh->faces = faces;
+    mesh->smoothFaces = smoothFaces;
+    mesh->seamPairs = seamPairs;
+    mesh->seamPairCount = seamPairCount;
+    mesh->normals = (Vec3*)malloc(sizeof(Vec3) * (size_t)(vertexCount > 0 ? vertexCount : 1));
+    brixMeshNormals(mesh);
+
+    if (!texCoords && (flags & 0x02000000)) {
+        Vec3* generated = (Vec3*)malloc(sizeof(Vec3) * (size_t)(vertexCount > 0 ? vertexCount : 1));
+        for (int32_t i = 0; i < vertexCount; i++) {
+            const Vec3& n = mesh->normals[i];
+            generated[i] = Vec3{atan2f(n.x, n.z) / twoPi + 0.5f, 0.5f * n.y + 0.5f, 0.0f};
+        }
+        mesh->texCoords = generated;
+    }
+    if (!colours && (flags & 0x01000000)) {
+        Vec3* generated = (Vec3*)malloc(sizeof(Vec3) * (size_t)(vertexCount > 0 ? vertexCount : 1));
+        for (int32_t i = 0; i < vertexCount; i++) {
+            const Vec3& n = mesh->normals[i];
+            generated[i] = Vec3{0.5f * n.x + 0.5f, 0.5f * n.y + 0.5f, 0.5f * n.z + 0.5f};
+        }
+        mesh->colours = generated;
+    }
+
+    mesh->displayList = glGenLists(1);
+    if (flags & (0x8000 | 0x800000))
+        compileImmediate(mesh, flags);
+    else
+        compileArrays(mesh);
+
+    brixLoadingStep();
+    return mesh;
+}
+
+void brixDrawMesh(const Mesh* mesh, uint32_t renderFlags) {
+    brixPushState();
+    brixSetRenderFlags(renderFlags);
+    glCallList(mesh->displayList);
+    framePolygonCount += mesh->faceCount;
+    frameVertexCount += mesh->vertexCount;
+    brixPopState();
+}
