@@ -19,7 +19,8 @@ int cubeMapSupported = 0;
 static const int requiredTextureUnits = 4;
 
 int brixExtensionListHas(const char* list, const char* name) {
-    if (!list || !name || !*list) return 0;
+    // An empty name would match the gap between two blanks.
+    if (!list || !name || !*list || !*name) return 0;
     size_t length = strlen(name);
     const char* p = list;
     while (*p) {
@@ -69,8 +70,11 @@ void brixCheckExtensions() {
             fsaaEnabled = 0;
             brixWarn("Your display adapter does not support GL_ARB_multisample, FSAA is disabled");
         }
-        // The platform layer picks multisample formats itself; its window creation takes
-        // the place of wglChoosePixelFormatARB, so there is no entry point to miss here.
+        // The multisample pixel format is chosen by the platform layer when it creates the
+        // window (through the window system's own chooser, which every supported backend
+        // has), so there is no wglChoosePixelFormatARB to fetch and its warning cannot
+        // arise. A driver without a 4-sample format is still caught, fatally, inside
+        // brixCreateMultisampleWindow.
         if (fsaaEnabled == 1 &&
             !brixCreateMultisampleWindow(fullScreen, 16, "SORVEN 02 ", 0, 0, brixWindowProc))
             brixFatal("Multisample init failed!");
