@@ -1,0 +1,72 @@
+// Modal dialogs of the platform layer: the engine describes the dialog (caption, picture,
+// controls with ids, positions in dialog units) and handles its messages in a procedure, as
+// a Win32 dialog resource and procedure would; the platform builds it from the system's own
+// toolkit (dialog_gtk.cpp) and runs it. The operations mirror the list-box and check-box
+// messages, and each reports failure so the caller can name the step that failed.
+#pragma once
+
+struct SysDialog;
+struct SysControl;
+
+enum SysControlKind {
+    SYS_CONTROL_LIST,          // single-selection list of strings, each with an int of data
+    SYS_CONTROL_CHECK,         // check box
+    SYS_CONTROL_BUTTON,        // push button
+    SYS_CONTROL_DEFAULT_BUTTON // push button pressed by Enter
+};
+
+struct SysControlTemplate {
+    int id;
+    SysControlKind kind;
+    const char* text;
+    int x, y, width, height; // dialog units: 1/4 of the font's average width, 1/8 of its height
+};
+
+struct SysDialogTemplate {
+    const char* caption;
+    int width, height; // dialog units
+    // A picture painted at (pictureX, pictureY) pixels; the procedure draws it on
+    // SYS_DLG_PAINT with sysDialogDrawPicture.
+    int pictureX, pictureY, pictureWidth, pictureHeight;
+    const SysControlTemplate* controls;
+    int controlCount;
+};
+
+// Dialog messages, numbered as on Win32.
+enum {
+    SYS_DLG_DESTROY = 0x0002,
+    SYS_DLG_PAINT = 0x000F,
+    SYS_DLG_INIT = 0x0110,
+    SYS_DLG_COMMAND = 0x0111 // id: the control; SYS_DLG_CANCEL for Escape
+};
+enum { SYS_DLG_CANCEL = 2 };
+
+// id is the control of a command, 0 otherwise. The result is the procedure's own, as on
+// Win32; the platform does not use it.
+typedef int (*SysDialogProc)(SysDialog* dialog, unsigned message, int id);
+
+// Runs the dialog modally until the procedure calls sysEndDialog, and returns that result.
+// The dialog is gone from the screen and the toolkit's connection to the display is closed
+// when this returns, so that another library can own the display afterwards. -1 when the
+// dialog cannot be shown at all (no display).
+int sysDialogBox(const SysDialogTemplate* dialogTemplate, SysDialogProc proc);
+void sysEndDialog(SysDialog* dialog, int result);
+
+// The control with this id, or null.
+SysControl* sysDialogControl(SysDialog* dialog, int id);
+
+// List controls. Items stay in the order they are added.
+int sysListAddString(SysControl* list, const char* text);      // the item's position, -1 on failure
+int sysListSetItemData(SysControl* list, int item, int data);  // 1, or 0 on failure
+int sysListSetCurSel(SysControl* list, int item);              // 1, or 0 on failure
+int sysListGetCurSel(SysControl* list);                        // -1 when nothing is selected
+int sysListGetItemData(SysControl* list, int item, int* data); // 1, or 0 on failure
+int sysListCount(SysControl* list);
+
+// Check boxes.
+void sysCheckSet(SysControl* check, int checked);
+int sysCheckGet(SysControl* check);
+
+// Only while handling SYS_DLG_PAINT: draws width x height RGB pixels (top row first) at
+// the template's picture position. 1, or 0 on failure.
+int sysDialogDrawPicture(SysDialog* dialog, const unsigned char* rgb, int width, int height);
