@@ -1,0 +1,22 @@
+// Turns the score into the finished stereo master: renders each instrument group,
+// ducks the sustained parts under the kick, runs the delay and reverb sends, then
+// limits and fades the sum.
+#pragma once
+
+#include "score.h"
+#include "voices.h"
+
+namespace music {
+
+int64_t trackFrames();
+int64_t stepToFrame(double step);
+
+struct MixOptions {
+    int solo = -1;            // render only this instrument (dry, unlimited) when >= 0
+    float ceiling = 0.75f;    // limiter ceiling, linear (about -2.5 dBFS)
+    float masterGain = 0.75f; // before the limiter
+};
+
+Stereo renderTrack(const Score& score, const MixOptions& opt);
+
+} // namespace music

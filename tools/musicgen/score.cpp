@@ -1,0 +1,296 @@
+#include "score.h"
+
+#include "dsp.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace music {
+
+namespace {
+
+// One chord per bar: the bass root and the pad voicing around middle C.
+struct Chord {
+    int root;
+    int voicing[3];
+};
+const Chord chordAm{45, {57, 60, 64}};
+const Chord chordF{41, {57, 60, 65}};
+const Chord chordC{48, {55, 60, 64}};
+const Chord chordG{43, {55, 59, 62}};
+const Chord chordDm{38, {57, 62, 65}};
+const Chord chordE{40, {56, 59, 64}};
+const Chord chordEm{40, {55, 59, 64}};
+
+// i-VI-III-VII carries the verses, iv-i-VI-V turns them around through the major
+// dominant, VI-VII-v-i opens up the breakdown.
+const Chord* const progA[4] = {&chordAm, &chordF, &chordC, &chordG};
+const Chord* const progB[4] = {&chordDm, &chordAm, &chordF, &chordE};
+const Chord* const progC[4] = {&chordF, &chordG, &chordEm, &chordAm};
+
+// Melodies, one pattern each, as "note:steps" tokens ('-' rests), written over the
+// progression they belong to.
+const char* const melodyA = "E5:3 D5:1 C5:2 A4:2 C5:2 E5:2 A5:4 "
+                            "G5:2 F5:2 E5:2 C5:2 A4:4 -:4 "
+                            "E5:3 D5:1 C5:2 G4:2 C5:2 E5:2 G5:4 "
+                            "B4:2 D5:2 G5:2 F5:2 E5:2 D5:2 B4:4";
+const char* const melodyA2 = "A5:2 G5:2 E5:2 C5:2 D5:2 E5:2 C5:2 A4:2 "
+                             "F5:4 E5:2 C5:2 A4:4 C5:4 "
+                             "G5:2 E5:2 C5:2 E5:2 G5:2 C6:2 B5:2 G5:2 "
+                             "D6:4 B5:2 G5:2 A5:2 B5:2 D5:4";
+const char* const melodyB = "A5:4 F5:2 D5:2 E5:2 F5:2 A5:4 "
+                            "G5:2 E5:2 C5:4 E5:2 A5:2 -:4 "
+                            "A5:2 C6:2 A5:2 F5:2 G5:3 F5:1 E5:2 C5:2 "
+                            "B4:4 E5:2 G#5:2 B5:4 G#5:2 E5:2";
+const char* const melodyB2 = "D5:2 F5:2 A5:2 D6:2 C6:2 A5:2 F5:2 A5:2 "
+                             "E6:4 C6:2 A5:2 E5:4 -:4 "
+                             "F5:2 A5:2 C6:2 A5:2 G5:2 F5:2 E5:2 F5:2 "
+                             "G#5:4 B5:4 E6:6 -:2";
+const char* const melodyC = "A5:6 G5:2 F5:4 C5:4 "
+                            "B4:6 D5:2 G5:8 "
+                            "G5:6 E5:2 B4:4 E5:4 "
+                            "C5:4 E5:4 A5:8";
+
+// What plays in one pattern.
+struct Plan {
+    char prog;      // 'A', 'B' or 'C'
+    int kick;       // 0 none, 1 half time, 2 every beat, 3 every beat but the last bar,
+                    // 4 two-step, 5 busier two-step
+    bool clap;      // on beats 2 and 4 of every bar
+    bool ghostClap; // one more clap before the last downbeat
+    int hats;       // 0 none, 1 off-beat eighths, 2 sixteenths
+    bool openHats;  // open hats on the off-beats
+    int bass;       // 0 none, 1 held roots, 2 off-beat eighths, 3 octave eighths, 4 stepping
+    float padVel, padBright;
+    const char* lead; // melody or null
+    float leadVel, leadBright;
+    bool leadDouble; // add the octave below
+    int arp;         // 0 none, else the figure
+    float arpVel, arpBright;
+    bool crash;
+    int fill;  // 0 none, 1 snare fill on the last beat, 2 snare roll build-up
+    int sweep; // 0 none, 1 rising over this pattern, 2 falling
+};
+
+// clang-format off
+const Plan plans[31] = {
+    // prog kick clap ghost hats open bass padV padB  lead       leadV leadB dbl arp arpV arpB  crash fill sweep
+    {'A', 0, false, false, 0, false, 0, 0.55f, 0.05f, nullptr,   0.0f, 0.0f, false, 1, 0.45f, 0.10f, false, 0, 0}, // 0 intro
+    {'A', 0, false, false, 0, false, 0, 0.75f, 0.15f, nullptr,   0.0f, 0.0f, false, 1, 0.60f, 0.20f, false, 0, 0},
+    {'A', 1, false, false, 1, false, 0, 0.80f, 0.20f, nullptr,   0.0f, 0.0f, false, 1, 0.70f, 0.30f, true,  0, 0}, // 2 logo
+    {'A', 1, false, false, 1, false, 1, 0.80f, 0.25f, nullptr,   0.0f, 0.0f, false, 1, 0.75f, 0.40f, false, 0, 0},
+    {'A', 2, false, false, 2, false, 2, 0.80f, 0.30f, nullptr,   0.0f, 0.0f, false, 2, 0.75f, 0.50f, true,  0, 0}, // 4 credits
+    {'A', 2, false, false, 2, false, 2, 0.80f, 0.30f, nullptr,   0.0f, 0.0f, false, 2, 0.80f, 0.55f, false, 0, 0},
+    {'B', 2, false, false, 2, false, 2, 0.85f, 0.35f, nullptr,   0.0f, 0.0f, false, 2, 0.80f, 0.65f, false, 0, 1}, // 6 build
+    {'B', 3, false, false, 2, false, 2, 0.85f, 0.40f, nullptr,   0.0f, 0.0f, false, 2, 0.80f, 0.75f, false, 2, 1},
+    {'A', 4, true, false, 2, false, 4, 0.70f, 0.30f, nullptr, 0.0f, 0.0f, false, 3, 0.70f, 0.60f, true, 0, 0}, // 8 main
+    {'A', 4, true, false, 2, false, 4, 0.70f, 0.30f, nullptr, 0.0f, 0.0f, false, 3, 0.75f, 0.65f, false, 0, 0},
+    {'B', 4, true, false, 2, false, 4, 0.70f, 0.35f, nullptr, 0.0f, 0.0f, false, 3, 0.75f, 0.70f, false, 0, 0},
+    {'B', 4, true, false, 2, false, 4, 0.70f, 0.35f, nullptr, 0.0f, 0.0f, false, 3, 0.75f, 0.70f, false, 1, 0},
+    {'A', 4, true, false, 2, true, 4, 0.65f, 0.35f, melodyA, 0.80f, 0.55f, false, 0, 0.0f, 0.0f, true, 0, 0}, // 12 lead
+    {'A', 4, true, false, 2, true, 4, 0.65f, 0.35f, melodyA2, 0.80f, 0.60f, false, 0, 0.0f, 0.0f, false, 0, 0},
+    {'B', 4, true, false, 2, true, 4, 0.65f, 0.35f, melodyB, 0.80f, 0.60f, false, 0, 0.0f, 0.0f, false, 0, 0},
+    {'B', 4, true, true, 2, true, 4, 0.65f, 0.35f, melodyB2, 0.80f, 0.65f, false, 0, 0.0f, 0.0f, false, 1, 0},
+    {'C', 0, true, false, 1, false, 1, 0.95f, 0.55f, melodyC, 0.75f, 0.45f, false, 1, 0.60f, 0.50f, true, 0, 0}, // 16 breakdown
+    {'C', 1, true, false, 1, false, 1, 0.95f, 0.60f, melodyC, 0.85f, 0.60f, false, 1, 0.70f, 0.70f, false, 2, 1},
+    {'A', 5, true, false, 2, true, 3, 0.60f, 0.35f, nullptr, 0.0f, 0.0f, false, 4, 0.75f, 0.70f, true, 0, 0}, // 18 drop
+    {'A', 5, true, true, 2, true, 3, 0.60f, 0.35f, nullptr, 0.0f, 0.0f, false, 4, 0.80f, 0.75f, false, 0, 0},
+    {'B', 5, true, false, 2, true, 3, 0.60f, 0.40f, nullptr, 0.0f, 0.0f, false, 4, 0.80f, 0.80f, false, 0, 0},
+    {'B', 5, true, true, 2, true, 3, 0.60f, 0.40f, nullptr, 0.0f, 0.0f, false, 4, 0.80f, 0.80f, false, 1, 0},
+    {'A', 5, true, false, 2, true, 4, 0.65f, 0.40f, melodyA, 0.85f, 0.70f, true, 3, 0.50f, 0.60f, true, 0, 0}, // 22 climax
+    {'A', 5, true, true, 2, true, 4, 0.65f, 0.40f, melodyA2, 0.85f, 0.75f, true, 3, 0.50f, 0.60f, false, 0, 0},
+    {'B', 5, true, false, 2, true, 3, 0.65f, 0.45f, melodyB, 0.85f, 0.75f, true, 3, 0.50f, 0.65f, false, 0, 0},
+    {'B', 5, true, true, 2, true, 3, 0.65f, 0.45f, melodyB2, 0.85f, 0.80f, true, 3, 0.50f, 0.65f, false, 1, 0},
+    {'C', 4, true, false, 2, false, 1, 0.85f, 0.50f, melodyC, 0.80f, 0.55f, false, 1, 0.60f, 0.60f, false, 0, 0}, // 26 turn
+    {'A', 2, false, false, 2, false, 2, 0.75f, 0.35f, melodyA,   0.60f, 0.40f, false, 2, 0.60f, 0.50f, true,  0, 2}, // 27 closing
+    {'A', 1, false, false, 1, false, 1, 0.75f, 0.30f, melodyA2,  0.50f, 0.30f, false, 2, 0.55f, 0.40f, false, 0, 0},
+    {'A', 0, false, false, 0, false, 1, 0.75f, 0.25f, nullptr,   0.0f, 0.0f, false, 1, 0.50f, 0.30f, false, 0, 0},
+    {'A', 0, false, false, 0, false, 0, 0.70f, 0.20f, nullptr,   0.0f, 0.0f, false, 1, 0.40f, 0.20f, false, 0, 0},
+};
+// clang-format on
+
+const Chord* const* progression(char p) {
+    return p == 'B' ? progB : p == 'C' ? progC : progA;
+}
+
+int parseNote(const char* s) {
+    static const int pcs[7] = {9, 11, 0, 2, 4, 5, 7}; // A B C D E F G
+    int pc = pcs[s[0] - 'A'];
+    int i = 1;
+    if (s[i] == '#')
+        pc++, i++;
+    else if (s[i] == 'b')
+        pc--, i++;
+    return (atoi(s + i) + 1) * 12 + pc;
+}
+
+struct Composer {
+    Score score;
+    Rng rng{0x5eed1234u};
+
+    // A little human timing and dynamics, drawn from the fixed seed.
+    float humanVel(float v, float spread) { return v * (1.0f - spread * rngUnit(rng)); }
+
+    void add(Instrument inst, double step, double len, int note, float vel, float bright = 0.0f,
+             float pan = 0.0f, float tone = 0.0f) {
+        score.events.push_back({inst, step, len, note, vel, bright, pan, tone});
+    }
+
+    void melody(const char* text, double base, float vel, float bright, bool dbl) {
+        double at = base;
+        char tok[16];
+        const char* p = text;
+        int n = 0;
+        while (sscanf(p, "%15s%n", tok, &n) == 1) {
+            p += n;
+            char* colon = strchr(tok, ':');
+            double len = atof(colon + 1);
+            *colon = 0;
+            if (tok[0] != '-') {
+                int note = parseNote(tok);
+                // Slightly detached: the pluck envelope speaks better than a legato line.
+                double hold = len - 0.4;
+                float v = humanVel(vel, 0.12f);
+                add(instLead, at, hold, note, v, bright);
+                if (dbl) add(instLead, at, hold, note - 12, v * 0.55f, bright * 0.8f);
+            }
+            at += len;
+        }
+    }
+
+    void pattern(int p, const Plan& pl) {
+        const double base = p * stepsPerPattern;
+        const Chord* const* prog = progression(pl.prog);
+        for (int bar = 0; bar < 4; bar++) {
+            const Chord& ch = *prog[bar];
+            const double b0 = base + bar * stepsPerBar;
+            const bool lastBar = bar == 3;
+            // Pads: one held chord per bar.
+            if (pl.padVel > 0.0f)
+                for (int v : ch.voicing)
+                    add(instPad, b0, 15.6, v, pl.padVel, pl.padBright);
+            // Kick. The two-step patterns leave the backbeat to the clap alone, so the
+            // two transients never pile up in the limiter.
+            static const int twoStep[2][4][3] = {
+                {{0, 10, -1}, {0, 10, -1}, {0, 10, -1}, {0, 6, 10}},
+                {{0, 10, -1}, {0, 6, 10}, {0, 10, -1}, {0, 7, 10}},
+            };
+            if (pl.kick == 1) {
+                add(instKick, b0, 0, 0, 1.0f);
+                add(instKick, b0 + 8, 0, 0, 0.95f);
+            } else if (pl.kick == 2 || (pl.kick == 3 && !lastBar)) {
+                for (int k = 0; k < 4; k++)
+                    add(instKick, b0 + 4 * k, 0, 0, k == 0 ? 1.0f : 0.96f);
+            } else if (pl.kick >= 4) {
+                for (int s : twoStep[pl.kick - 4][bar])
+                    if (s >= 0) add(instKick, b0 + s, 0, 0, s == 0 ? 1.0f : 0.95f);
+            }
+            // Claps on the backbeat.
+            if (pl.clap) {
+                add(instClap, b0 + 4, 0, 0, humanVel(0.95f, 0.06f));
+                add(instClap, b0 + 12, 0, 0, humanVel(0.98f, 0.06f));
+                if (pl.ghostClap && lastBar) add(instClap, b0 + 15, 0, 0, 0.8f);
+            }
+            // Hats, with a light swing on the odd sixteenths.
+            for (int s = 0; s < 16; s++) {
+                double at = b0 + s + ((s & 1) ? 0.09 : 0.0);
+                bool offbeat = (s & 3) == 2;
+                float pan = (s & 1) ? 0.25f : -0.15f;
+                if (pl.openHats && offbeat) {
+                    add(instHatOpen, at, 0, 0, humanVel(0.55f, 0.1f), 0.0f, 0.2f);
+                    continue;
+                }
+                if (pl.hats == 1 && offbeat)
+                    add(instHatClosed, at, 0, 0, humanVel(0.75f, 0.15f), 0.0f, pan);
+                if (pl.hats == 2) {
+                    float v = offbeat ? 0.8f : (s & 1) ? 0.42f : 0.58f;
+                    add(instHatClosed, at, 0, 0, humanVel(v, 0.2f), 0.0f, pan);
+                }
+            }
+            // Bass.
+            if (pl.bass == 1) {
+                add(instBass, b0, 15.0, ch.root, 0.85f, 0.15f);
+            } else if (pl.bass == 2) {
+                for (int k = 0; k < 4; k++) {
+                    int note = ch.root + ((lastBar && k == 3) ? 12 : 0);
+                    add(instBass, b0 + 4 * k + 2, 1.5, note, humanVel(0.95f, 0.08f), 0.45f);
+                }
+            } else if (pl.bass == 3) {
+                for (int k = 0; k < 8; k++) {
+                    int note = ch.root + ((k & 1) ? 12 : 0);
+                    add(instBass, b0 + 2 * k, 1.3, note, humanVel((k & 1) ? 0.8f : 0.95f, 0.08f),
+                        0.35f);
+                }
+            } else if (pl.bass == 4) {
+                // Steps against the two-step kick: long on the kicks, short pushes between.
+                static const int at[6] = {0, 3, 6, 10, 13, 14};
+                static const double len[6] = {2.5, 0.8, 2.0, 2.5, 0.8, 1.5};
+                static const int up[6] = {0, 12, 0, 0, 12, 0};
+                for (int k = 0; k < 6; k++) {
+                    int note = ch.root + up[k] + ((lastBar && k == 5) ? 12 : 0);
+                    add(instBass, b0 + at[k], len[k], note, humanVel(k == 0 ? 1.0f : 0.85f, 0.08f),
+                        0.4f);
+                }
+            }
+            // Arpeggio over the chord, an octave above the pad.
+            if (pl.arp > 0) {
+                static const int figures[4][16] = {
+                    {0, 1, 2, 3, 2, 1, 0, 1, 2, 3, 2, 1, 0, 1, 2, 3},
+                    {0, 2, 1, 3, 0, 2, 1, 3, 0, 2, 1, 3, 2, 1, 3, 2},
+                    {3, 2, 1, 0, 1, 2, 3, 2, 3, 1, 2, 0, 3, 2, 1, 2},
+                    {0, 0, 2, 1, 3, 1, 2, 0, 0, 3, 2, 1, 3, 2, 1, 3},
+                };
+                const int* fig = figures[pl.arp - 1];
+                int tones[4] = {ch.voicing[0] + 12, ch.voicing[1] + 12, ch.voicing[2] + 12,
+                                ch.voicing[0] + 24};
+                for (int s = 0; s < 16; s++) {
+                    float accent = (s & 3) == 0 ? 1.0f : (s & 1) ? 0.7f : 0.85f;
+                    add(instArp, b0 + s, 0.5, tones[fig[s]], humanVel(pl.arpVel * accent, 0.1f),
+                        pl.arpBright);
+                }
+            }
+        }
+        if (pl.lead) melody(pl.lead, base, pl.leadVel, pl.leadBright, pl.leadDouble);
+        if (pl.crash) add(instCrash, base, 0, 0, 0.5f);
+        if (pl.fill == 1) {
+            static const float vels[4] = {0.45f, 0.55f, 0.7f, 0.85f};
+            for (int k = 0; k < 4; k++)
+                add(instSnare, base + 60 + k, 0, 0, vels[k], 0, 0, 0.25f);
+        } else if (pl.fill == 2) {
+            // Quarters, eighths, then sixteenths, rising in level and brightness.
+            for (int s = 0; s < 64; s++) {
+                int every = s < 16 ? 4 : s < 32 ? 2 : 1;
+                if (s % every) continue;
+                float u = s / 64.0f;
+                add(instSnare, base + s, 0, 0, 0.25f + 0.55f * u, 0, 0, 0.1f * u);
+            }
+        }
+        if (pl.sweep == 1) {
+            Event e{instSweep, base, (double)stepsPerPattern, 0, 0.22f, 250.0f, 4500.0f, 0.0f};
+            score.events.push_back(e);
+        } else if (pl.sweep == 2) {
+            Event e{instSweep, base, 32.0, 0, 0.18f, 6000.0f, 300.0f, 0.0f};
+            score.events.push_back(e);
+        }
+    }
+};
+
+} // namespace
+
+Score composeScore() {
+    Composer c;
+    for (int p = 0; p < 31; p++)
+        c.pattern(p, plans[p]);
+    // The last half pattern: one held tonic chord over the fade.
+    const double end = 31 * stepsPerPattern;
+    for (int v : chordAm.voicing)
+        c.add(instPad, end, 28.0, v, 0.65f, 0.15f);
+    c.add(instPad, end, 28.0, chordAm.root + 12, 0.5f, 0.1f);
+    // The closing thins out from 27 and fades to silence just before the end.
+    c.score.fade = {{0.0, 1.0f}, {29.0, 1.0f}, {30.0, 0.8f}, {31.0, 0.45f}, {31.45, 0.0f}};
+    return c.score;
+}
+
+} // namespace music

@@ -1,0 +1,34 @@
+// The instruments. Each voice renders one note into a stereo bus at a sample offset; all
+// timbre parameters live here so the score only says what plays when, and how hard.
+#pragma once
+
+#include "dsp.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace music {
+
+struct Stereo {
+    std::vector<float> l, r;
+};
+Stereo makeStereo(int64_t frames);
+
+// Drums. `vel` is 0..1; `seed` picks the noise so that repeated hits differ slightly.
+void voiceKick(Stereo& bus, int64_t start, float vel);
+void voiceClap(Stereo& bus, int64_t start, float vel, uint32_t seed);
+void voiceSnare(Stereo& bus, int64_t start, float vel, float tone, uint32_t seed);
+void voiceHat(Stereo& bus, int64_t start, float vel, bool open, float pan, uint32_t seed);
+void voiceCrash(Stereo& bus, int64_t start, float vel, uint32_t seed);
+
+// Pitched voices: midi note, duration held in seconds.
+void voiceBass(Stereo& bus, int64_t start, int note, double hold, float vel, float bright);
+void voicePad(Stereo& bus, int64_t start, int note, double hold, float vel, float bright);
+void voiceLead(Stereo& bus, int64_t start, int note, double hold, float vel, float bright);
+void voiceArp(Stereo& bus, int64_t start, int note, double hold, float vel, float bright);
+
+// Effects sweeps: band-passed noise whose centre glides from `fromHz` to `toHz`.
+void voiceSweep(Stereo& bus, int64_t start, double seconds, double fromHz, double toHz, float vel,
+                uint32_t seed);
+
+} // namespace music
