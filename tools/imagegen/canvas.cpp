@@ -1,6 +1,8 @@
 #include "canvas.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 Image makeImage(int w, int h, Rgb fill) {
     Image im;
@@ -184,4 +186,15 @@ void addTinted(Image& dst, const Gray& mask, Rgb colour) {
         dst.rgb[i * 3 + 1] += colour.g * mask.v[i];
         dst.rgb[i * 3 + 2] += colour.b * mask.v[i];
     }
+}
+
+void forEachRow(int h, void (*body)(int y, void* context), void* context) {
+    std::atomic<int> next{0};
+    auto worker = [&]() {
+        for (int y; (y = next.fetch_add(1)) < h;)
+            body(y, context);
+    };
+    std::thread helper(worker);
+    worker();
+    helper.join();
 }

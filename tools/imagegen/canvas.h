@@ -85,3 +85,12 @@ Image resizeImage(const Image& im, int w, int h);
 
 // dst += colour * mask, mask and dst of the same size.
 void addTinted(Image& dst, const Gray& mask, Rgb colour);
+
+// Runs body(y) for every row 0..h-1 on two threads. Rows must not depend on each other,
+// so the result is the same as a plain loop.
+void forEachRow(int h, void (*body)(int y, void* context), void* context);
+
+template <typename F> void parallelRows(int h, F&& f) {
+    forEachRow(
+        h, [](int y, void* c) { (*static_cast<F*>(c))(y); }, &f);
+}

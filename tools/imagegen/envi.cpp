@@ -75,7 +75,7 @@ Rgb environment(Dir d) {
 } // namespace
 
 Image makeEnvi() {
-    const int size = 512, ss = 3;
+    const int size = 512, ss = 2;
     Image im = makeImage(size, size, {0, 0, 0});
     for (int row = 0; row < size; row++)
         for (int col = 0; col < size; col++) {

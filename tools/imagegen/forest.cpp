@@ -1,19 +1,353 @@
-// forest.jpg: placeholder panorama, replaced below.
+// forest.jpg: a dusky forest all around, laid on the inside of the huge sky sphere
+// (u = azimuth around, v = 0 at the top pole to 1 at the bottom pole).
+//
+// Each pixel is a direction seen from eye height in the middle of a wood. Trunks are
+// cylinders standing on the ground with crowns of foliage; a low sun behind the trees
+// tints the fog and throws light shafts; the forest floor carries single leaves, which
+// matter because one scene sees the floor near the bottom pole through a narrow lens.
+// Everything depends on the direction (or a wrapped azimuth difference), so the panorama
+// closes without a seam at u = 0/1.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "noise.h"
 #include "pictures.h"
 
-Image makeForest() {
-    const int w = 2048, h = 1024;
-    Image im = makeImage(w, h, {0, 0, 0});
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++) {
-            float az = 6.2831853f * (x + 0.5f) / w, pol = 3.14159265f * (y + 0.5f) / h;
-            float dx = std::sin(az) * std::sin(pol), dy = std::cos(pol),
-                  dz = std::sin(pol) * std::cos(az);
-            float n = fbm3(dx * 4, dy * 4, dz * 4, 6, 0.5f, 1);
-            setPixel(im, x, y, {0.3f + 0.2f * n, 0.3f + 0.2f * n, 0.35f});
+namespace {
+
+const float kPi = 3.14159265f, kTwoPi = 6.2831853f;
+const int kWidth = 2048, kHeight = 1024;
+const float kEye = 1.7f;            // eye height above the floor, metres
+const float kSunAz = 0.3f * kTwoPi; // the sun's azimuth
+const float kSunEl = 0.06f;         // just above the horizon
+const float kFogDistance = 26.f;    // metres for the fog to swallow 63 %
+
+struct Vec {
+    float x, y, z;
+};
+
+struct Tree {
+    float az, distance, radius, height, lean;
+    float crownHeight, crownRadius;
+    float sunlit; // how much low sun reaches this tree through the others
+    uint32_t seed;
+    // The crown as seen from the eye: three overlapping lumps.
+    Vec lumps[3];
+    float lumpRadius[3];
+    float crownDist, crownReachCos;
+    // Angular bounds, for the tile lists.
+    float azReach, elLow, elHigh;
+};
+
+float wrapAngle(float a) {
+    a = std::fmod(a + kPi, kTwoPi);
+    if (a < 0.f) a += kTwoPi;
+    return a - kPi;
+}
+
+Vec direction(float az, float el) {
+    float c = std::cos(el);
+    return {std::sin(az) * c, std::sin(el), std::cos(az) * c};
+}
+
+float dot(Vec a, Vec b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+// Light and haze along a direction: the sky above, the colour of the fog everywhere.
+Rgb fogColour(float az, float el) {
+    float toSun = 0.5f + 0.5f * std::cos(wrapAngle(az - kSunAz));
+    float glow = std::pow(toSun, 6.f);
+    Rgb cool = {0.25f, 0.28f, 0.40f}, warm = {0.95f, 0.58f, 0.32f};
+    Rgb c = mix(cool, warm, glow);
+    // Darker and bluer higher up.
+    float up = clamp01(el / 0.9f);
+    return mix(c, Rgb{0.15f, 0.19f, 0.36f}, std::pow(up, 0.7f));
+}
+
+Rgb skyColour(Vec d, float az, float el) {
+    Rgb c = fogColour(az, el);
+    Vec sun = direction(kSunAz, kSunEl);
+    float s = std::fmax(0.f, dot(d, sun));
+    c = c + Rgb{1.0f, 0.75f, 0.45f} * (0.6f * std::pow(s, 40.f) + 0.25f * std::pow(s, 6.f));
+    c = c + Rgb{1.0f, 0.92f, 0.75f} * smooth01(0.9990f, 0.9996f, s);
+    return c;
+}
+
+// Shafts of light from the sun through the fog: streaks radiating from the sun's
+// direction, strongest near it.
+float lightShafts(Vec d) {
+    Vec sun = direction(kSunAz, kSunEl);
+    float s = dot(d, sun);
+    if (s < 0.f) return 0.f;
+    // Angle around the sun direction, as a point on a circle for seamless noise.
+    Vec up = {0.f, 1.f, 0.f};
+    Vec side = {sun.y * up.z - sun.z * up.y, sun.z * up.x - sun.x * up.z,
+                sun.x * up.y - sun.y * up.x};
+    float sl = std::sqrt(dot(side, side));
+    side = {side.x / sl, side.y / sl, side.z / sl};
+    Vec up2 = {side.y * sun.z - side.z * sun.y, side.z * sun.x - side.x * sun.z,
+               side.x * sun.y - side.y * sun.x};
+    float a = std::atan2(dot(d, up2), dot(d, side));
+    float streak = fbm3(std::cos(a) * 9.f, std::sin(a) * 9.f, 0.f, 3, 0.5f, 401);
+    return smooth01(-0.05f, 0.5f, streak) * std::pow(s, 3.f);
+}
+
+// The forest floor at a ground point (metres), `foot` metres per pixel.
+Rgb floorColour(float px, float pz, float foot) {
+    // Patchy moss and bare earth.
+    float patch = fbm3Filtered(px * 0.35f, 0.f, pz * 0.35f, 6, 0.55f, foot * 0.35f, 402);
+    float grain = fbm3Filtered(px * 6.f, 0.f, pz * 6.f, 4, 0.6f, foot * 6.f, 403);
+    Rgb earth = {0.17f, 0.12f, 0.08f}, moss = {0.15f, 0.20f, 0.08f};
+    Rgb c = mix(earth, moss, smooth01(0.0f, 0.35f, patch));
+    c = c * (1.f + 0.35f * grain);
+    // Fallen leaves: two scattered layers, one leaf per cell, faded to their average
+    // colour once a leaf is no bigger than a couple of pixels.
+    const Rgb palette[5] = {{0.30f, 0.16f, 0.07f},
+                            {0.36f, 0.25f, 0.11f},
+                            {0.22f, 0.11f, 0.06f},
+                            {0.24f, 0.23f, 0.11f},
+                            {0.16f, 0.09f, 0.05f}};
+    const Rgb average = {0.25f, 0.16f, 0.08f};
+    for (int layer = 0; layer < 2; layer++) {
+        const float cell = layer == 0 ? 0.16f : 0.11f;
+        float gx = px / cell + layer * 0.37f, gz = pz / cell + layer * 0.61f;
+        int cx = int(std::floor(gx)), cz = int(std::floor(gz));
+        float visible = smooth01(0.35f, 0.12f, foot / cell); // sharp leaves up close
+        float cover = 0.f;
+        Rgb leaf = average;
+        if (visible > 0.f) {
+            for (int oz = -1; oz <= 1; oz++)
+                for (int ox = -1; ox <= 1; ox++) {
+                    uint32_t h = hashInts(cx + ox, cz + oz, layer, 404);
+                    float lx = gx - (cx + ox + hashFloat(h)),
+                          lz = gz - (cz + oz + hashFloat(h + 1));
+                    float ca = hashFloat(h + 2) - 0.5f, sa = hashFloat(h + 5) - 0.5f;
+                    float cl = std::sqrt(ca * ca + sa * sa) + 1e-6f;
+                    ca /= cl;
+                    sa /= cl;
+                    float len = 0.35f + 0.3f * hashFloat(h + 3);
+                    float a = (lx * ca + lz * sa) / len;
+                    float b = (-lx * sa + lz * ca) / len;
+                    if (std::fabs(a) >= 1.f) continue;
+                    float half = 0.42f * std::pow(1.f - a * a, 0.8f);
+                    float edge = (std::fabs(b) - half) * len * cell / std::fmax(foot, 1e-4f);
+                    float cov = clamp01(0.5f - edge);
+                    if (cov <= 0.f) continue;
+                    // A darker midrib and shade towards the edges.
+                    Rgb col = palette[h % 5] * (0.75f + 0.5f * hashFloat(h + 4));
+                    col = col * (1.f - 0.35f * smooth01(0.06f, 0.f, std::fabs(b)) * visible);
+                    col = col * (0.8f + 0.2f * smooth01(half, 0.f, std::fabs(b)));
+                    leaf = mix(leaf, col, cov);
+                    cover = std::fmax(cover, cov);
+                }
         }
+        float density = layer == 0 ? 0.8f : 0.65f;
+        c = mix(c, mix(average, leaf, visible), density * mixf(1.f, cover, visible));
+    }
+    return c;
+}
+
+std::vector<Tree> plantTrees() {
+    std::vector<Tree> trees;
+    Rng rng{7331u};
+    // Three bands of distance: a few near trunks that frame the view, the wood, and the
+    // dim rows fading into the fog.
+    struct Band {
+        int count;
+        float nearD, farD, minR, maxR;
+    };
+    const Band bands[] = {{14, 3.0f, 8.f, 0.22f, 0.40f},
+                          {55, 8.f, 22.f, 0.18f, 0.36f},
+                          {170, 22.f, 85.f, 0.16f, 0.34f}};
+    for (const Band& b : bands)
+        for (int i = 0; i < b.count; i++) {
+            Tree t;
+            t.az = rngRange(rng, 0.f, kTwoPi);
+            t.distance = b.nearD * std::pow(b.farD / b.nearD, rngFloat(rng));
+            t.radius = rngRange(rng, b.minR, b.maxR);
+            t.height = rngRange(rng, 16.f, 26.f);
+            t.lean = rngRange(rng, -0.04f, 0.04f);
+            t.crownHeight = t.height * rngRange(rng, 0.72f, 0.85f);
+            t.crownRadius = rngRange(rng, 3.0f, 5.0f);
+            t.sunlit = std::pow(rngFloat(rng), 1.5f);
+            t.seed = hashU32(uint32_t(trees.size()) + 9000u);
+            t.crownDist = std::sqrt(t.distance * t.distance +
+                                    (t.crownHeight - kEye) * (t.crownHeight - kEye));
+            for (int l = 0; l < 3; l++) {
+                // Lumps spread sideways and up around the crown's middle.
+                float side = l == 0 ? 0.f : (l == 1 ? -0.6f : 0.55f) * t.crownRadius;
+                float lift = l == 0 ? 0.f : rngRange(rng, -0.3f, 0.5f) * t.crownRadius;
+                float r = t.crownRadius * (l == 0 ? 1.f : rngRange(rng, 0.55f, 0.8f));
+                float cx = t.az + (t.lean * t.crownHeight + side) / t.distance;
+                float ch = t.crownHeight + lift;
+                float dist = std::sqrt(t.distance * t.distance + (ch - kEye) * (ch - kEye));
+                t.lumps[l] = direction(cx, std::atan2(ch - kEye, t.distance));
+                t.lumpRadius[l] = std::asin(std::fmin(0.99f, r / dist));
+            }
+            t.crownReachCos = std::cos(std::fmin(kPi, 2.6f * t.lumpRadius[0]));
+            float topDist =
+                std::sqrt(t.distance * t.distance + (t.height - kEye) * (t.height - kEye));
+            t.azReach = std::asin(std::fmin(0.99f, (t.crownRadius * 1.5f) / topDist)) /
+                            std::fmax(0.05f, std::cos(std::atan2(t.height - kEye, t.distance))) +
+                        std::atan(t.radius * 1.2f / t.distance) +
+                        std::fabs(t.lean) * t.height / t.distance;
+            t.elLow = -std::atan(kEye / t.distance) - 0.01f;
+            t.elHigh = std::atan((t.height + t.crownRadius - kEye) / t.distance) + 0.05f;
+            trees.push_back(t);
+        }
+    // Nearest first: pixels are composited front to back.
+    std::stable_sort(trees.begin(), trees.end(),
+                     [](const Tree& a, const Tree& b) { return a.distance < b.distance; });
+    return trees;
+}
+
+struct Layer {
+    Rgb colour;
+    float alpha;
+};
+
+// The trunk of a tree along a direction, if it lies in front.
+bool trunkAt(const Tree& t, float az, float el, float pixel, Layer* out) {
+    float h = kEye + t.distance * std::tan(el); // height on the trunk's axis
+    // The trunk ends inside its crown.
+    if (h < -0.3f || h > t.crownHeight + 0.3f * t.crownRadius) return false;
+    float centre = t.az + t.lean * h / t.distance;
+    float da = wrapAngle(az - centre);
+    float r = t.radius * (1.f - 0.4f * h / t.height);
+    if (h < 1.0f) r *= 1.f + 0.5f * (1.f - h) * (1.f - h); // root flare
+    float half = std::atan(r / t.distance);
+    float edge = (half - std::fabs(da)) / pixel;
+    if (edge <= -0.5f) return false;
+    float cov = clamp01(edge + 0.5f);
+    float xn = std::fmax(-1.f, std::fmin(1.f, da / half));
+    float around = std::asin(xn);
+    // Bark: vertical furrows that wander.
+    float barkU = around * r * 9.f, barkV = h * 1.3f;
+    float bark = gradientNoise2(barkU + 0.6f * gradientNoise2(barkU, barkV * 0.3f, 0, t.seed),
+                                barkV * 0.25f, 0, t.seed + 1);
+    float furrow = std::pow(1.f - std::fabs(bark), 3.f);
+    Rgb base = mix(Rgb{0.16f, 0.13f, 0.11f}, Rgb{0.24f, 0.22f, 0.19f}, hashFloat(t.seed));
+    base = base * (0.75f + 0.5f * furrow);
+    // Skylight from above and the front, warm sun on the side that faces it.
+    float normalAz = t.az + kPi - around;
+    float sun = std::fmax(0.f, std::cos(wrapAngle(normalAz - kSunAz)));
+    float shade = 0.55f + 0.45f * std::sqrt(1.f - xn * xn);
+    Rgb c = base * shade + Rgb{1.0f, 0.55f, 0.25f} * (0.55f * t.sunlit * std::pow(sun, 2.f));
+    // Ground damp darkens the foot of the trunk.
+    c = c * (0.6f + 0.4f * smooth01(-0.2f, 1.2f, h));
+    out->colour = c;
+    out->alpha = cov;
+    return true;
+}
+
+// The crown of a tree: a lumpy cloud of foliage with gaps.
+bool crownAt(const Tree& t, Vec d, float pixel, Layer* out) {
+    if (dot(d, t.lumps[0]) < t.crownReachCos) return false;
+    // Distance past the nearest lump's rim, in units of the crown's angular radius.
+    float inside = -1e9f;
+    for (int i = 0; i < 3; i++) {
+        float ang = std::acos(std::fmin(1.f, dot(d, t.lumps[i])));
+        inside = std::fmax(inside, 1.f - ang / t.lumpRadius[i]);
+    }
+    if (inside < -0.6f) return false;
+    // The noise runs in the crown's own space, so near and far crowns look alike.
+    float k = t.crownDist / t.crownRadius;
+    float foot = pixel * k;
+    float lump = fbm3Filtered(d.x * k * 1.5f, d.y * k * 1.5f, d.z * k * 1.5f, 4, 0.5f, foot * 1.5f,
+                              t.seed + 2);
+    float body = (inside + 0.45f * lump) * t.lumpRadius[0] / pixel;
+    if (body <= -0.5f) return false;
+    float leaves =
+        fbm3Filtered(d.x * k * 8.f, d.y * k * 8.f, d.z * k * 8.f, 3, 0.6f, foot * 8.f, t.seed + 3);
+    float holes = smooth01(-0.55f, -0.25f, leaves - 0.35f * (1.f - clamp01(inside * 2.f)));
+    // Gaps average out to a thinner, not a spottier, canopy where leaves are sub-pixel.
+    float alpha = clamp01(body + 0.5f) * mixf(0.8f, holes, smooth01(3.f, 0.8f, foot * 8.f));
+    if (alpha <= 0.f) return false;
+    float lit = clamp01(0.5f + 0.8f * leaves);
+    float toSun = std::fmax(0.f, std::cos(wrapAngle(t.az - kSunAz)));
+    Rgb col = mix(Rgb{0.05f, 0.075f, 0.05f}, Rgb{0.13f, 0.17f, 0.09f}, lit);
+    // Leaves catching the low sun, and a little sky light on the undersides.
+    col = col + Rgb{0.65f, 0.40f, 0.12f} * (0.4f * t.sunlit * toSun * lit * lit);
+    col = col + Rgb{0.06f, 0.08f, 0.14f} * (1.f - lit);
+    out->colour = col;
+    out->alpha = alpha;
+    return true;
+}
+
+} // namespace
+
+Image makeForest() {
+    std::vector<Tree> trees = plantTrees();
+    // Candidate trees per block of 16 x 16 pixels.
+    const int block = 16, bw = kWidth / block, bh = kHeight / block;
+    std::vector<std::vector<int>> lists(size_t(bw) * bh);
+    for (int by = 0; by < bh; by++) {
+        float elTop = kPi / 2 - kPi * (by * block) / kHeight;
+        float elBottom = kPi / 2 - kPi * ((by + 1) * block) / kHeight;
+        for (int bx = 0; bx < bw; bx++) {
+            float azMid = kTwoPi * (bx + 0.5f) * block / kWidth;
+            float azHalf = kPi * block / kWidth;
+            for (size_t i = 0; i < trees.size(); i++) {
+                const Tree& t = trees[i];
+                if (elBottom > t.elHigh || elTop < t.elLow) continue;
+                // Close to the poles every azimuth is close; keep those rows complete.
+                bool polar = std::fmax(std::fabs(elTop), std::fabs(elBottom)) > 1.25f;
+                if (!polar && std::fabs(wrapAngle(azMid - t.az)) > t.azReach + azHalf) continue;
+                lists[size_t(by) * bw + bx].push_back(int(i));
+            }
+        }
+    }
+    Image im = makeImage(kWidth, kHeight, {0, 0, 0});
+    const float rowAngle = kPi / kHeight;
+    parallelRows(kHeight, [&](int y) {
+        float pol = kPi * (y + 0.5f) / kHeight, el = kPi / 2 - pol;
+        for (int x = 0; x < kWidth; x++) {
+            float az = kTwoPi * (x + 0.5f) / kWidth;
+            Vec d = direction(az, el);
+            const float azPixel = kTwoPi / kWidth;
+            Rgb colour = {0, 0, 0};
+            float transmit = 1.f, haze = 0.f; // haze: how much of the pixel is far air
+            for (int i : lists[size_t(y / block) * bw + x / block]) {
+                const Tree& t = trees[i];
+                float fog = 1.f - std::exp(-t.distance / kFogDistance);
+                Layer layer;
+                for (int part = 0; part < 2 && transmit > 0.002f; part++) {
+                    bool hit = part == 0 ? crownAt(t, d, rowAngle, &layer)
+                                         : trunkAt(t, az, el, azPixel, &layer);
+                    if (!hit) continue;
+                    Rgb lit = mix(layer.colour, fogColour(az, el), fog);
+                    colour = colour + lit * (transmit * layer.alpha);
+                    haze += transmit * layer.alpha * fog;
+                    transmit *= 1.f - layer.alpha;
+                }
+                if (transmit <= 0.002f) break;
+            }
+            if (transmit > 0.002f) {
+                Rgb back;
+                if (el > 0.f) {
+                    back = skyColour(d, az, el);
+                } else {
+                    float tanDown = std::tan(-el);
+                    float dist = kEye / std::fmax(tanDown, 1e-4f);
+                    // Metres per pixel on the floor: radially and around.
+                    float radial =
+                        kEye / std::fmax(1e-4f, std::sin(-el) * std::sin(-el)) * rowAngle;
+                    float around = dist * kTwoPi / kWidth;
+                    float foot = std::fmax(radial, around);
+                    Rgb ground = floorColour(dist * std::sin(az), dist * std::cos(az), foot);
+                    float fog = 1.f - std::exp(-dist / kFogDistance);
+                    back = mix(ground, fogColour(az, 0.f), fog);
+                }
+                colour = colour + back * transmit;
+                haze += transmit;
+            }
+            // Light shafts hang in the air in front of everything far away.
+            float shafts = lightShafts(d) * smooth01(-0.12f, 0.04f, el);
+            colour = colour + Rgb{0.55f, 0.35f, 0.18f} * (0.35f * shafts * haze);
+            setPixel(im, x, y, {clamp01(colour.r), clamp01(colour.g), clamp01(colour.b)});
+        }
+    });
     return im;
 }

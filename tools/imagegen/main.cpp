@@ -1,7 +1,7 @@
 // Makes the show's nine pictures as baseline JPEGs, checks them by decoding them again,
 // and writes a contact sheet for review.
 //
-//   imagegen <content dir> <font dir> [contact sheet .png]
+//   imagegen <content dir> <font dir> [contact sheet .png] [context sheet .png]
 //
 // The JPEGs land in <content dir>/data/ under the names the show asks for.
 #include <chrono>
@@ -55,7 +55,7 @@ double secondsSince(std::chrono::steady_clock::time_point t0) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        fprintf(stderr, "usage: imagegen <content dir> <font dir> [contact sheet .png]\n");
+        fprintf(stderr, "usage: imagegen <content dir> <font dir> [sheet .png] [context .png]\n");
         return 2;
     }
     const std::string outDir = std::string(argv[1]) + "/data/";
@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
 
     auto start = std::chrono::steady_clock::now();
     std::vector<SheetEntry> sheet;
+    std::vector<Image> decoded;
     bool ok = true;
     for (int i = 0; i < 9; i++) {
         const Job& job = jobs[i];
@@ -102,11 +103,9 @@ int main(int argc, char** argv) {
         }
         // Decode what was written: right size, three components, and close to what was
         // meant (a gross difference would mean a broken encoder set-up).
-        SheetEntry e;
-        e.name = std::string("data/") + job.name;
-        int comps = 0;
-        if (!readJpeg(path, &e.rgb, &e.width, &e.height, &comps) || e.width != im.w ||
-            e.height != im.h || comps != 3) {
+        std::vector<unsigned char> back;
+        int bw = 0, bh = 0, comps = 0;
+        if (!readJpeg(path, &back, &bw, &bh, &comps) || bw != im.w || bh != im.h || comps != 3) {
             fprintf(stderr, "imagegen: %s does not decode as %dx%d RGB\n", path.c_str(), im.w,
                     im.h);
             ok = false;
@@ -114,7 +113,7 @@ int main(int argc, char** argv) {
         }
         double err = 0.0;
         for (size_t k = 0; k < bytes.size(); k++)
-            err += std::abs(int(bytes[k]) - int(e.rgb[k]));
+            err += std::abs(int(bytes[k]) - int(back[k]));
         err /= double(bytes.size());
         printf("imagegen: %-20s %4dx%-4d %7.2f s  mean error %.2f\n", job.name, im.w, im.h,
                secondsSince(t0), err);
@@ -122,11 +121,40 @@ int main(int argc, char** argv) {
             fprintf(stderr, "imagegen: %s decodes too far from its source\n", job.name);
             ok = false;
         }
-        sheet.push_back(std::move(e));
+        char caption[128];
+        snprintf(caption, sizeof caption, "data/%s  %dx%d", job.name, im.w, im.h);
+        decoded.push_back(fromBytes(back, bw, bh));
+        sheet.push_back({caption, decoded.back()});
     }
-    if (ok && argc > 3 && !writeContactSheet(argv[3], sheet, fonts.sans)) {
+    if (ok && argc > 3 && !writeSheet(argv[3], sheet, fonts.sans)) {
         fprintf(stderr, "imagegen: cannot write %s\n", argv[3]);
         ok = false;
+    }
+    if (ok && argc > 4) {
+        // The pictures as the scenes lay them out, from the decoded files.
+        const Image &envi = decoded[0], &forest = decoded[1], &marble = decoded[2],
+                    &crack = decoded[3], &ovi = decoded[4], &logo = decoded[5],
+                    &credits = decoded[6];
+        const float woodEye[3] = {0.f, 0.007f, 0.03f}, woodTarget[3] = {0.f, 0.012f, 0.f};
+        const float aarghEye[3] = {0.017f, -0.885f, 0.f}, aarghTarget[3] = {0.f, -0.897f, 0.f};
+        const float seamEye[3] = {0.f, 0.f, 0.f}, seamTarget[3] = {0.f, 0.f, 1.f};
+        std::vector<SheetEntry> context = {
+            {"logo: zoom 2, turned -1 degree", previewOverlay(logo, 2.f, -1.f)},
+            {"logo: zoom 1, turned 2 degrees", previewOverlay(logo, 1.f, 2.f)},
+            {"credits: zoom 1.5, turned -1 degree", previewOverlay(credits, 1.5f, -1.f)},
+            {"envi on a mirrored ball (as shown)", previewSphereMap(envi)},
+            {"forest: woodhead view, fov 70", previewSphere(forest, woodEye, woodTarget, 70.f)},
+            {"forest: aargh view near the floor, fov 40",
+             previewSphere(forest, aarghEye, aarghTarget, 40.f)},
+            {"forest: looking across the seam u = 0",
+             previewSphere(forest, seamEye, seamTarget, 60.f)},
+            {"marble 2 x 2 and crack over marble", previewTiled(marble)},
+            {"crack multiplied over marble", previewMultiplied(marble, crack)},
+            {"ovi", ovi}};
+        if (!writeSheet(argv[4], context, fonts.sans)) {
+            fprintf(stderr, "imagegen: cannot write %s\n", argv[4]);
+            ok = false;
+        }
     }
     printf("imagegen: all pictures in %.2f s\n", secondsSince(start));
     closeFont(fonts.sans);

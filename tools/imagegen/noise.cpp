@@ -12,11 +12,10 @@ uint32_t hashU32(uint32_t x) {
 }
 
 uint32_t hashInts(int a, int b, int c, uint32_t seed) {
-    uint32_t h = hashU32(seed + 0x9e3779b9u);
-    h = hashU32(h ^ uint32_t(a));
-    h = hashU32(h ^ uint32_t(b) * 0x85ebca6bu);
-    h = hashU32(h ^ uint32_t(c) * 0xc2b2ae35u);
-    return h;
+    // One multiply per coordinate, then a full avalanche: enough for lattice gradients.
+    uint32_t h = uint32_t(a) * 0x8da6b343u ^ uint32_t(b) * 0xd8163841u ^ uint32_t(c) * 0xcb1ab31fu ^
+                 (seed * 0x9e3779b9u);
+    return hashU32(h);
 }
 
 float hashFloat(uint32_t key) {
