@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "resources/archive.h"
+
+namespace {
+
+// Runs each test in a fresh directory holding a datafile.dat whose bytes follow a known
+// pattern, so that every member's contents are predictable from its offset.
+class ArchiveTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (datafileEntryCount == 0) GTEST_SKIP() << "no assets in the archive yet";
+        char tmpl[] = "/tmp/brix_archive_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        ASSERT_EQ(getcwd(oldDir, sizeof oldDir), oldDir);
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        const DatafileEntry& last = datafileDirectory[datafileEntryCount - 1];
+        total = last.offset + last.size;
+    }
+    void TearDown() override {
+        if (dir.empty()) return;
+        ASSERT_EQ(chdir(oldDir), 0);
+        std::string cmd = "rm -rf " + dir;
+        ASSERT_EQ(system(cmd.c_str()), 0);
+    }
+    static unsigned char pattern(size_t i) { return (unsigned char)(i * 7 % 251); }
+    void writeDatafile(size_t length) {
+        FILE* f = fopen("datafile.dat", "wb");
+        for (size_t i = 0; i < length; i++) fputc(pattern(i), f);
+        fclose(f);
+    }
+    static void writeFile(const char* path, const std::string& bytes) {
+        std::string d(path);
+        size_t slash = d.rfind('/');
+        if (slash != std::string::npos) {
+            std::string cmd = "mkdir -p '" + d.substr(0, slash) + "'";
+            ASSERT_EQ(system(cmd.c_str()), 0);
+        }
+        FILE* f = fopen(path, "wb");
+        fwrite(bytes.data(), 1, bytes.size(), f);
+        fclose(f);
+    }
+    const DatafileEntry& entry(int i) { return datafileDirectory[i]; }
+
+    std::string dir;
+    char oldDir[4096];
+    size_t total = 0;
+};
+
+TEST(ArchiveDirectory, OffsetsFollowFromSizes) {
+    uint32_t offset = 0;
+    for (int i = 0; i < datafileEntryCount; i++) {
+        EXPECT_EQ(datafileDirectory[i].offset, offset) << datafileDirectory[i].name;
+        offset += datafileDirectory[i].size;
+    }
+    FILE* f = fopen("datafile.dat", "rb"); // the real archive, in the build directory
+    ASSERT_NE(f, nullptr);
+    fseek(f, 0, SEEK_END);
+    EXPECT_EQ((uint32_t)ftell(f), offset);
+    fclose(f);
+}
+
+TEST_F(ArchiveTest, MemberIsReadFromItsOffsetWithoutWarning) {
+    writeDatafile(total);
+    for (int i = 0; i < datafileEntryCount; i++) {
+        const DatafileEntry& e = entry(i);
+        testing::internal::CaptureStderr();
+        unsigned char* data = (unsigned char*)brixLoadFile(e.name);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data[0], pattern(e.offset)) << e.name;
+        EXPECT_EQ(data[e.size - 1], pattern(e.offset + e.size - 1)) << e.name;
+        free(data);
+        EXPECT_EQ(brixFileSize(e.name), (int)e.size);
+
+        FILE* f = brixOpenFile(e.name);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(ftell(f), (long)e.offset);
+        EXPECT_EQ(fgetc(f), pattern(e.offset));
+        fclose(f);
+    }
+}
+
+TEST_F(ArchiveTest, ListedNameIgnoresLooseFileAndNeedsTheArchive) {
+    const char* name = entry(0).name;
+    writeFile(name, "loose");
+    EXPECT_EXIT(brixLoadFile(name), testing::ExitedWithCode(1),
+                "SORVEN 02: error: error opening datafile.dat");
+    EXPECT_EXIT(brixOpenFile(name), testing::ExitedWithCode(1), "error opening datafile.dat");
+    // The size of a listed member comes from the directory alone.
+    EXPECT_EQ(brixFileSize(name), (int)entry(0).size);
+}
+
+TEST_F(ArchiveTest, TruncatedArchiveIsFatalNamingTheAsset) {
+    const DatafileEntry& last = entry(datafileEntryCount - 1);
+    writeDatafile(total - 1);
+    std::string message = std::string("error reading file: ") + last.name;
+    EXPECT_EXIT(brixLoadFile(last.name), testing::ExitedWithCode(1), message);
+    EXPECT_EXIT(brixOpenFile(last.name), testing::ExitedWithCode(1), message);
+}
+
+TEST_F(ArchiveTest, NamesDifferingInCaseOrSlashAreLooseFiles) {
+    writeDatafile(total);
+    std::string upper = entry(0).name;
+    for (char& c : upper) c = (char)toupper((unsigned char)c);
+    std::string backslash = entry(0).name;
+    backslash[backslash.find('/')] = '\\';
+    for (const std::string& name : {upper, backslash}) {
+        std::string message = "error opening file: " + name;
+        // Escape the backslash for the death-test regular expression.
+        std::string pattern;
+        for (char c : message) {
+            if (c == '\\' || c == '.') pattern += '\\';
+            pattern += c;
+        }
+        EXPECT_EXIT(brixLoadFile(name.c_str()), testing::ExitedWithCode(1), pattern);
+        EXPECT_EXIT(brixFileSize(name.c_str()), testing::ExitedWithCode(1), pattern);
+
+        writeFile(name.c_str(), "loose bytes");
+        testing::internal::CaptureStderr();
+        char* data = (char*)brixLoadFile(name.c_str());
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::string(data, 11), "loose bytes");
+        free(data);
+        EXPECT_NE(err.find("warning: loaded from disk: " + name), std::string::npos) << err;
+
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(brixFileSize(name.c_str()), 11);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "size asks no box";
+    }
+}
+
+TEST_F(ArchiveTest, EmptyLooseFileGivesEmptyBuffer) {
+    writeFile("data/empty.bin", "");
+    testing::internal::CaptureStderr();
+    void* data = brixLoadFile("data/empty.bin");
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(data, nullptr);
+    free(data);
+    EXPECT_EQ(brixFileSize("data/empty.bin"), 0);
+    EXPECT_NE(err.find("loaded from disk: data/empty.bin"), std::string::npos);
+}
+
+} // namespace
