@@ -67,9 +67,45 @@ static std::vector<float> gaussKernel(float sigma, int* radius) {
     return k;
 }
 
+// One running-sum box pass of radius r over n samples spaced `stride` apart.
+static void boxPass(float* data, int n, size_t stride, int r, bool wrap, std::vector<float>& tmp) {
+    tmp.resize(size_t(n));
+    auto idx = [&](int i) { return wrap ? wrapIndex(i, n) : clampIndex(i, n); };
+    float sum = 0.f;
+    for (int i = -r; i <= r; i++)
+        sum += data[idx(i) * stride];
+    float inv = 1.f / float(2 * r + 1);
+    for (int i = 0; i < n; i++) {
+        tmp[size_t(i)] = sum * inv;
+        sum += data[idx(i + r + 1) * stride] - data[idx(i - r) * stride];
+    }
+    for (int i = 0; i < n; i++)
+        data[size_t(i) * stride] = tmp[size_t(i)];
+}
+
+// Wide blurs: three box passes per axis approximate the Gaussian closely at a cost that
+// does not grow with the radius.
+static void boxBlurPlanes(float* data, int w, int h, int channels, float sigma, bool wrap) {
+    // Box radius whose three-fold repetition has the requested variance.
+    int r = std::max(1, int(std::lround((std::sqrt(4.f * sigma * sigma + 1.f) - 1.f) * 0.5f)));
+    std::vector<float> tmp;
+    for (int pass = 0; pass < 3; pass++) {
+        for (int y = 0; y < h; y++)
+            for (int c = 0; c < channels; c++)
+                boxPass(data + size_t(y) * w * channels + c, w, size_t(channels), r, wrap, tmp);
+        for (int x = 0; x < w; x++)
+            for (int c = 0; c < channels; c++)
+                boxPass(data + size_t(x) * channels + c, h, size_t(w) * channels, r, wrap, tmp);
+    }
+}
+
 // Blurs `channels` interleaved floats per pixel along x then y.
 static void blurPlanes(float* data, int w, int h, int channels, float sigma, bool wrap) {
     if (sigma <= 0.f) return;
+    if (sigma > 4.f) {
+        boxBlurPlanes(data, w, h, channels, sigma, wrap);
+        return;
+    }
     int r;
     std::vector<float> k = gaussKernel(sigma, &r);
     auto idx = [&](int i, int n) { return wrap ? wrapIndex(i, n) : clampIndex(i, n); };

@@ -1,11 +1,78 @@
-// sorven_credits.jpg: placeholder, replaced below.
+// sorven_credits.jpg: the credits in the logo's style, light on black: the production's
+// name, the roles that made it and the engine it runs on. No names of people.
+#include <cmath>
+
+#include "lettering.h"
 #include "pictures.h"
 #include "text.h"
 
+namespace {
+
+// A short horizontal hairline centred on cx.
+void hairline(Gray& g, float cx, float y, float halfLength) {
+    for (int yy = int(y) - 2; yy <= int(y) + 2; yy++) {
+        float v = clamp01(1.2f - std::fabs(yy + 0.5f - y));
+        for (int x = 0; x < g.w; x++) {
+            float d = std::fabs(x + 0.5f - cx);
+            float fade = clamp01((halfLength - d) / 60.f);
+            at(g, x, yy) = std::fmax(at(g, x, yy), v * fade);
+        }
+    }
+}
+
+} // namespace
+
 Image makeCredits(const Fonts& fonts) {
-    Gray m = makeGray(1024, 1024, 0.f);
-    drawTextCentred(m, fonts.sans, "code  music  graphics", 40.f, 4.f, 512.f, 540.f);
-    Image im = makeImage(1024, 1024, {0, 0, 0});
-    addTinted(im, m, {1, 1, 1});
-    return im;
+    const float cx = kDesignWidth * 0.5f, cy = kDesignHeight * 0.5f;
+    Image design = makeImage(kDesignWidth, kDesignHeight, {0, 0, 0});
+    Gray title = makeGray(kDesignWidth, kDesignHeight, 0.f);
+    Gray roles = makeGray(kDesignWidth, kDesignHeight, 0.f);
+    Gray quiet = makeGray(kDesignWidth, kDesignHeight, 0.f);
+
+    // The block is about 290 pixels tall, inside the 384 visible at 2x.
+    float top = cy - 145.f;
+    float titleSize = 52.f;
+    float titleCap = capHeight(fonts.sansBold, titleSize);
+    float y = top + titleCap;
+    drawTextCentred(title, fonts.sansBold, "SORVEN 02", titleSize, 14.f, cx, y);
+    y += 30.f;
+    hairline(quiet, cx, y, 190.f);
+
+    // The roles in two columns, centred on the gap between them.
+    const char* roleText[4] = {"code", "music", "graphics", "models"};
+    float roleSize = 34.f, roleTracking = 5.f;
+    float roleCap = capHeight(fonts.sans, roleSize);
+    y += 26.f + roleCap;
+    for (int row = 0; row < 2; row++) {
+        drawText(roles, fonts.sans, roleText[row * 2], roleSize, roleTracking,
+                 cx - 24.f - textWidth(fonts.sans, roleText[row * 2], roleSize, roleTracking), y);
+        drawText(roles, fonts.sans, roleText[row * 2 + 1], roleSize, roleTracking, cx + 24.f, y);
+        if (row == 0) y += roleCap + 26.f;
+    }
+    // A dot between the columns on each row.
+    for (int row = 0; row < 2; row++) {
+        float dy = y - (1 - row) * (roleCap + 26.f) - 0.5f * roleCap;
+        drawTextCentred(quiet, fonts.sans, "\xc2\xb7", roleSize, 0.f, cx, dy + 0.35f * roleCap);
+    }
+    y += 30.f;
+    hairline(quiet, cx, y, 190.f);
+
+    // The engine.
+    float engineSize = 30.f;
+    float engineCap = capHeight(fonts.sans, engineSize);
+    y += 26.f + engineCap;
+    float w1 = textWidth(fonts.sans, "engine", engineSize, 4.f);
+    float w2 = textWidth(fonts.sansBold, "BRIX", engineSize, 8.f);
+    float x0 = cx - 0.5f * (w1 + 22.f + w2);
+    drawText(roles, fonts.sans, "engine", engineSize, 4.f, x0, y);
+    drawText(title, fonts.sansBold, "BRIX", engineSize, 8.f, x0 + w1 + 22.f, y);
+
+    addGlow(design, title, {0.30f, 0.55f, 1.00f}, 28.f, 0.5f);
+    addGlow(design, title, {0.45f, 0.70f, 1.00f}, 7.f, 0.4f);
+    addGlow(design, roles, {1.00f, 0.55f, 0.20f}, 14.f, 0.45f);
+    addGlow(design, quiet, {1.00f, 0.60f, 0.25f}, 5.f, 0.6f);
+    addTinted(design, title, {1.00f, 1.00f, 1.00f});
+    addTinted(design, roles, {1.00f, 0.88f, 0.70f});
+    addTinted(design, quiet, {0.85f, 0.70f, 0.50f});
+    return finishOverlay(design);
 }

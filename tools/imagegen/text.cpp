@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -43,13 +44,29 @@ static void setSize(Font* font, float size) {
 // Unhinted outlines keep the letter shapes true at every size and sub-pixel position.
 static const FT_Int32 kLoadFlags = FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
 
+// Code points of a UTF-8 string (the credits use a middle dot).
+static std::vector<unsigned> decodeUtf8(const std::string& text) {
+    std::vector<unsigned> out;
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = (unsigned char)text[i];
+        int extra = c >= 0xf0 ? 3 : c >= 0xe0 ? 2 : c >= 0xc0 ? 1 : 0;
+        unsigned cp = extra ? (c & (0x3f >> extra)) : c;
+        for (int k = 1; k <= extra && i + k < text.size(); k++)
+            cp = (cp << 6) | ((unsigned char)text[i + k] & 0x3f);
+        out.push_back(cp);
+        i += 1 + extra;
+    }
+    return out;
+}
+
 // Walks the glyphs of a line, calling visit(glyph index, pen x in pixels).
 template <typename Visit>
 static float layoutLine(Font* font, const std::string& text, float tracking, Visit visit) {
+    std::vector<unsigned> codes = decodeUtf8(text);
     float pen = 0.f;
     FT_UInt previous = 0;
-    for (size_t i = 0; i < text.size(); i++) {
-        FT_UInt glyph = FT_Get_Char_Index(font->face, (unsigned char)text[i]);
+    for (size_t i = 0; i < codes.size(); i++) {
+        FT_UInt glyph = FT_Get_Char_Index(font->face, codes[i]);
         if (previous && glyph && FT_HAS_KERNING(font->face)) {
             FT_Vector k;
             FT_Get_Kerning(font->face, previous, glyph, FT_KERNING_UNFITTED, &k);
@@ -58,7 +75,7 @@ static float layoutLine(Font* font, const std::string& text, float tracking, Vis
         if (FT_Load_Glyph(font->face, glyph, kLoadFlags)) continue;
         visit(glyph, pen);
         pen += float(font->face->glyph->advance.x) / 64.f;
-        if (i + 1 < text.size()) pen += tracking;
+        if (i + 1 < codes.size()) pen += tracking;
         previous = glyph;
     }
     return pen;
