@@ -1,0 +1,5 @@
+#include "generators.h"
+
+bool makeAargh(const Outputs&) {
+    return false;
+}

@@ -1,0 +1,5 @@
+#include "generators.h"
+
+bool makeTwirlface(const Outputs&) {
+    return false;
+}

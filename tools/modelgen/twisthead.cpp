@@ -1,0 +1,61 @@
+// meshModel1: a bald human head twisted about its vertical axis. Model frame: +y up, the
+// face looking down -z, centred near the origin with a radius of about 0.5.
+#include "common.h"
+#include "head.h"
+#include "skin.h"
+#include "sphere_lattice.h"
+
+namespace {
+
+const double kTwist = 1.3; // radians of turn per unit of height
+
+Vec3d twist(Vec3d p) {
+    return rotateY(p, kTwist * p.y);
+}
+Vec3d untwist(Vec3d p) {
+    return rotateY(p, -kTwist * p.y);
+}
+
+const Vec3d kCentre{0, 0.02, 0.03};
+
+} // namespace
+
+bool makeTwisthead(const Outputs& out) {
+    HeadShape shape;
+    Expression expr;
+    Field base = [&](Vec3d p) { return headDistance(shape, untwist(p)); };
+    Field relief = [&](Vec3d p) { return skinRelief(shape, expr, untwist(p)); };
+    Field flat = [&](Vec3d p) { return headDistance(shape, p); };
+
+    SphereLayout L;
+    L.rings = 57;
+    L.segments = 128;
+    L.topPoleCopies = 128;
+    L.bottomPoleCopies = 128;
+    // The face from the brows to the lower lip gets its own chart at almost three times
+    // the density of the rest.
+    L.chartRing0 = 23;
+    L.chartRing1 = 41;
+    L.chartSeg0 = 54;
+    L.chartSeg1 = 74;
+    L.band = Rect{0.004, 0.004, 0.996, 0.556};
+    L.chart = Rect{0.285, 0.568, 0.715, 0.996};
+
+    // Lattice points land on the untwisted head along rays from its centre, then are
+    // carried along by the twist, so the face chart follows the face.
+    ModelBuilder b = buildSphereLattice(L, [&](double theta, double phi) {
+        Vec3d dir{std::sin(theta) * std::sin(phi), std::cos(theta),
+                  std::sin(theta) * std::cos(phi)};
+        return twist(outermostHit(flat, kCentre, dir, 1.2));
+    });
+    relaxLattice(b, base, 12, 0.5);
+    Model m = finishModel(b);
+    if (!finishAndWrite(m, ModelTarget{"meshModel1", 7685, 14592, 387, true}, out.model))
+        return false;
+
+    Image normals = makeImage(1024, 1024);
+    bakeModel(m, normals, [&](const TexelSite& s) {
+        return encodeNormal(detailedNormal(base, relief, s.position));
+    });
+    return saveMap(normals, out.normals, out.preview, 95);
+}

@@ -1,0 +1,5 @@
+#include "generators.h"
+
+bool makeWoodhead(const Outputs&) {
+    return false;
+}
