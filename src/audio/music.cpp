@@ -1,0 +1,108 @@
+// The show's music: one Ogg stream played from the memory copy of its asset, and the
+// clock in patterns that everything animated reads.
+#include "audio/music.h"
+
+#include "app/app.h"
+#include "app/error.h"
+#include "audio/stream.h"
+#include "platform/platform.h"
+#include "resources/archive.h"
+
+float musicBpm = 0.0f;
+float heldTime = 0.0f;
+SoundStream* musicStream = nullptr;
+int musicChannel = -1;
+
+// The stream decodes from this copy while it plays; it is kept for the life of the process.
+static void* musicData = nullptr;
+
+static const float oldestSoundVersion = 3.71f;
+
+static const char* const soundErrorTexts[] = {
+    "No errors",
+    "Cannot call this command after FSOUND_Init.  Call FSOUND_Close first.",
+    "This command failed because FSOUND_Init was not called",
+    "Error initializing output device.",
+    "The output device is already in use and cannot be reused.",
+    "Playing the sound failed.",
+    "Soundcard does not support the features needed for this soundsystem (16bit stereo output)",
+    "Error setting cooperative level for hardware.",
+    "Error creating hardware sound buffer.",
+    "File not found",
+    "Unknown file format",
+    "Error loading file",
+    "Not enough memory ",
+    "The version number of this file format is not supported",
+    "An invalid parameter was passed to this function",
+    "Tried to use an EAX command on a non EAX enabled channel or output.",
+    "Failed to allocate a new channel",
+    "Recording not supported on this device",
+    "Required Mediaplayer codec is not installed",
+};
+
+const char* brixFmodErrorText(unsigned code) {
+    if (code < sizeof soundErrorTexts / sizeof soundErrorTexts[0]) return soundErrorTexts[code];
+    return "Unknown error";
+}
+
+void brixCheckSoundVersion(float version) {
+    if (version < oldestSoundVersion) brixFatal("FMOD: Wrong DLL version!");
+}
+
+float brixMusicPatterns(int ms) {
+    return (float)(ms / 60000.0 * musicBpm * 0.0625);
+}
+
+int brixMusicMilliseconds(float patterns) {
+    // Multiplying before dividing keeps whole patterns on whole milliseconds (pattern 3
+    // is 14400 ms, not 14399), so Page Down always reaches the next pattern.
+    return (int)((double)patterns * 16.0 * 60000.0 / (double)musicBpm);
+}
+
+void brixMusicStart(const char* path, float bpm, int loop) {
+    brixResetSpectrumAnalysis();
+    musicBpm = bpm;
+
+    brixCheckSoundVersion(brixSoundVersion());
+    if (!brixSoundInit(SOUND_RATE)) {
+        int error = brixSoundGetError();
+        brixSoundClose();
+        brixFatal(brixFmodErrorText((unsigned)error));
+    }
+
+    musicData = brixLoadFile(path);
+    int length = brixFileSize(path);
+    musicStream = brixStreamOpen(musicData, loop ? MUSIC_MODE_LOOP : MUSIC_MODE_ONCE, length);
+    // A show without its music has no clock, so a stream that cannot open or play is
+    // fatal, with the layer's text for why.
+    if (!musicStream) brixFatalf("%s (%s)", brixFmodErrorText(brixSoundGetError()), path);
+    // The end notification; an Ogg stream carries no sync points, so there is no other.
+    brixStreamSetEndCallback(musicStream, brixMusicCallback);
+
+    if (musicChannel < 0) {
+        if (!brixStreamPlay(musicStream))
+            brixFatalf("%s (%s)", brixFmodErrorText(brixSoundGetError()), path);
+        musicChannel = 0;
+    }
+    brixAnalyzeSpectrum();
+}
+
+float brixMusicTime() {
+    if (heldTime == 0.0f)
+        return brixMusicPatterns(musicStream ? brixStreamGetTime(musicStream) : 0);
+    // Held: every frame replays a short snippet from the held time.
+    sysSleep(100);
+    brixMusicSeek(heldTime);
+    return heldTime;
+}
+
+void brixMusicSeek(float patterns) {
+    if (musicStream) brixStreamSetTime(musicStream, brixMusicMilliseconds(patterns));
+}
+
+void brixMusicStop() {
+    brixStreamClose(musicStream);
+    musicStream = nullptr;
+    musicChannel = -1;
+    brixSoundClose();
+}

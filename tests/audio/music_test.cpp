@@ -1,0 +1,175 @@
+// The music layer against SDL's dummy audio device, which consumes samples in real time:
+// the clock, seeking, holding, the end notification, looping and the live spectrum.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/app.h"
+#include "audio/music.h"
+#include "audio/stream.h"
+#include "ogg_fixture.h"
+#include "platform/platform.h"
+
+namespace {
+
+const double toneBin = 32.0; // the test tone sits on the centre of spectrum bin 32
+const double toneHz = toneBin * 44100.0 / 1024.0;
+
+class Music : public testing::Test {
+  protected:
+    void start(double seconds, int loop) {
+        std::string path = testToneOgg(seconds, toneHz, 0.5f);
+        ASSERT_FALSE(path.empty());
+        heldTime = 0.0f;
+        brixMusicStart(path.c_str(), 200.0f, loop);
+        ASSERT_NE(musicStream, nullptr);
+        startMs = sysMilliseconds();
+    }
+    void TearDown() override {
+        heldTime = 0.0f;
+        if (musicStream) brixMusicStop();
+    }
+    int streamMs() { return brixStreamGetTime(musicStream); }
+    int lengthMs() { return (int)(brixStreamLength(musicStream) * 1000 / 44100); }
+
+    double startMs = 0.0;
+};
+
+} // namespace
+
+TEST_F(Music, ClockFollowsTheDeviceAndNeverGoesBack) {
+    start(3.0, 0);
+    EXPECT_EQ(musicChannel, 0);
+    int previous = 0;
+    while (sysMilliseconds() - startMs < 600.0) {
+        int t = streamMs();
+        ASSERT_GE(t, previous);
+        previous = t;
+        sysSleep(1);
+    }
+    // The dummy device plays in real time; allow for a loaded machine.
+    EXPECT_NEAR(streamMs(), sysMilliseconds() - startMs, 80.0);
+    EXPECT_FLOAT_EQ(brixMusicTime(), brixMusicPatterns(streamMs()));
+}
+
+TEST_F(Music, SeekTargetsAreClampedAndHeardFromThere) {
+    start(140.0, 0);
+    struct Case {
+        float patterns;
+        int ms;
+    };
+    const int end = lengthMs();
+    const Case cases[] = {{2.0f, 9600}, {27.0f, 129600}, {-1.0f, 0},
+                          {0.0f, 0},    {3.7f, 17760},   {1000.0f, end}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pattern " << c.patterns);
+        brixMusicSeek(c.patterns);
+        // At once: the target is the position, before the device has played any of it.
+        EXPECT_EQ(streamMs(), c.ms);
+        sysSleep(150);
+        int t = streamMs();
+        EXPECT_GE(t, c.ms);
+        EXPECT_LE(t, c.ms + (c.ms == end ? 0 : 250));
+    }
+    brixMusicSeek(2.0f);
+    EXPECT_EQ(brixMusicTime(), 2.0f); // 9600 ms
+}
+
+TEST_F(Music, HeldTimeReplaysTheHeldMoment) {
+    start(140.0, 0);
+    heldTime = 3.7f;
+    for (int frame = 0; frame < 3; frame++) {
+        // A seek while held (Page Down) lasts until the next frame only.
+        if (frame > 0) brixMusicSeek(10.0f);
+        double before = sysMilliseconds();
+        EXPECT_EQ(brixMusicTime(), 3.7f);
+        EXPECT_GE(sysMilliseconds() - before, 99.0);
+        // The stream went back to the held moment and plays on from it until next frame.
+        int t = streamMs();
+        EXPECT_GE(t, 17760);
+        EXPECT_LE(t, 17760 + 60);
+    }
+    heldTime = 0.0f;
+    EXPECT_EQ(brixMusicTime(), 3.7f); // the held target, not yet left by the device
+    sysSleep(200);
+    EXPECT_GT(brixMusicTime(), 3.7f);
+    EXPECT_LT(brixMusicTime(), 3.7f + 0.3f / 4.8f);
+}
+
+TEST_F(Music, EndOfTheStreamNotifiesOnce) {
+    start(0.5, 0);
+    int quitBefore = quitCounter;
+    sysSleep(300);
+    EXPECT_EQ(quitCounter, quitBefore) << "notified before the end";
+    double deadline = sysMilliseconds() + 1000.0;
+    while (quitCounter == quitBefore && sysMilliseconds() < deadline)
+        sysSleep(5);
+    EXPECT_EQ(quitCounter, quitBefore + 1);
+    // The last sample has been heard by then, not merely decoded.
+    EXPECT_GE(sysMilliseconds() - startMs, 480.0);
+    EXPECT_EQ(streamMs(), lengthMs());
+    sysSleep(100);
+    EXPECT_EQ(quitCounter, quitBefore + 1);
+}
+
+TEST_F(Music, SeekPastTheEndEndsTheMusic) {
+    start(140.0, 0);
+    int quitBefore = quitCounter;
+    brixMusicSeek(100.0f); // 480 s
+    double deadline = sysMilliseconds() + 500.0;
+    while (quitCounter == quitBefore && sysMilliseconds() < deadline)
+        sysSleep(5);
+    EXPECT_EQ(quitCounter, quitBefore + 1);
+    EXPECT_EQ(streamMs(), lengthMs());
+}
+
+TEST_F(Music, LoopModeStartsAgainFromZeroWithoutEnding) {
+    start(0.5, 1);
+    int quitBefore = quitCounter;
+    sysSleep(400);
+    int beforeWrap = streamMs();
+    EXPECT_GT(beforeWrap, 300);
+    sysSleep(250);
+    int afterWrap = streamMs();
+    EXPECT_LT(afterWrap, beforeWrap);
+    EXPECT_LT(afterWrap, 250);
+    // A seek past the end of a looping stream is its start.
+    brixMusicSeek(1.0f);
+    EXPECT_EQ(streamMs(), 0);
+    sysSleep(200);
+    EXPECT_EQ(quitCounter, quitBefore);
+}
+
+TEST_F(Music, SpectrumIsOfWhatIsHeard) {
+    start(3.0, 0);
+    float bins[SPECTRUM_BINS];
+    brixStreamGetSpectrum(musicStream, bins);
+    for (int k = 0; k < SPECTRUM_BINS; k++)
+        ASSERT_EQ(bins[k], 0.0f) << "nothing heard yet";
+    sysSleep(200);
+    brixStreamGetSpectrum(musicStream, bins);
+    EXPECT_NEAR(bins[(int)toneBin], 0.5f, 0.03f);
+    EXPECT_NEAR(bins[(int)toneBin + 1], 0.25f, 0.03f);
+    EXPECT_LT(bins[100], 0.01f);
+    // The tone is all in band 1 (bins 16 to 63): 0.5 + 2 x 0.25.
+    brixAnalyzeSpectrum();
+    EXPECT_NEAR(bandLevel[1], 1.0f, 0.06f);
+    EXPECT_LT(bandLevel[0], 0.05f);
+    EXPECT_LT(bandLevel[2], 0.05f);
+}
+
+TEST_F(Music, StartZeroesLevelsAndCounts) {
+    for (int b = 0; b < BAND_COUNT; b++) {
+        bandLevel[b] = 5.0f;
+        beatCount[b] = 7;
+    }
+    start(3.0, 0);
+    // Nothing is heard at the first analysis, so every band is silent and armed.
+    for (int b = 0; b < BAND_COUNT; b++) {
+        EXPECT_EQ(bandLevel[b], 0.0f);
+        EXPECT_EQ(beatCount[b], 0);
+        EXPECT_EQ(beatHeld[b], 0);
+    }
+    EXPECT_EQ(musicBpm, 200.0f);
+}
