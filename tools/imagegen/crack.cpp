@@ -12,6 +12,7 @@ namespace {
 struct Tip {
     float x, y, angle, width, length;
     int age;
+    float heading; // the course the crack keeps returning to
 };
 
 struct CrackCanvas {
@@ -44,8 +45,12 @@ void grow(CrackCanvas& c, Rng& rng, Tip start) {
         Tip t = stack.back();
         stack.pop_back();
         while (t.length > 0.f && t.width > 0.35f) {
-            // Jagged wander around a slowly bending course.
-            t.angle += rngRange(rng, -0.32f, 0.32f);
+            // Fractures run fairly straight: small jitter, now and then a sharp kink,
+            // and a pull back towards the crack's course.
+            t.angle += rngRange(rng, -0.14f, 0.14f);
+            if (rngFloat(rng) < 0.05f) t.angle += rngRange(rng, -0.7f, 0.7f);
+            t.angle += 0.06f * (t.heading - t.angle);
+            t.heading += rngRange(rng, -0.02f, 0.02f);
             float nx = t.x + std::cos(t.angle) * step, ny = t.y + std::sin(t.angle) * step;
             // Running into an open crack ends this one there.
             bool hit = false;
@@ -63,13 +68,14 @@ void grow(CrackCanvas& c, Rng& rng, Tip start) {
             t.length -= step;
             t.width *= 0.9985f;
             if (hit) break;
-            if (t.age > 4 && rngFloat(rng) < 0.014f) {
+            if (t.age > 4 && rngFloat(rng) < 0.02f) {
                 float side = rngFloat(rng) < 0.5f ? -1.f : 1.f;
                 Tip b = t;
                 b.angle = t.angle + side * rngRange(rng, 0.45f, 1.1f);
                 b.width = t.width * rngRange(rng, 0.45f, 0.7f);
                 b.length = t.length * rngRange(rng, 0.3f, 0.7f);
                 b.age = 0;
+                b.heading = b.angle;
                 stack.push_back(b);
                 t.angle -= side * 0.15f; // the parent kinks away from its branch
             }
@@ -89,15 +95,15 @@ Image makeCrack() {
         float x = rngRange(rng, 0.f, size), y = rngRange(rng, 0.f, size);
         float a = rngRange(rng, 0.f, 6.2831853f);
         float width = rngRange(rng, 3.5f, 6.f), length = rngRange(rng, 450.f, 800.f);
-        grow(c, rng, {x, y, a, width, length, 0});
-        grow(c, rng, {x, y, a + 3.14159265f, width * 0.9f, length * 0.8f, 0});
+        grow(c, rng, {x, y, a, width, length, 0, a});
+        grow(c, rng, {x, y, a + 3.14159265f, width * 0.9f, length * 0.8f, 0, a + 3.14159265f});
     }
     // Short hairlines scattered in between.
     for (int i = 0; i < 14; i++) {
         float x = rngRange(rng, 0.f, size), y = rngRange(rng, 0.f, size);
-        grow(c, rng,
-             {x, y, rngRange(rng, 0.f, 6.2831853f), rngRange(rng, 1.f, 1.8f),
-              rngRange(rng, 60.f, 180.f), 0});
+        float a = rngRange(rng, 0.f, 6.2831853f);
+        float width = rngRange(rng, 1.f, 1.8f), length = rngRange(rng, 60.f, 180.f);
+        grow(c, rng, {x, y, a, width, length, 0, a});
     }
     blurGray(c.stain, 2.5f, true);
     blurGray(c.core, 0.5f, true);

@@ -54,8 +54,8 @@ Rgb environment(Dir d) {
         // Meadow to earth: darker and warmer downwards.
         float t = std::pow(-el / 1.5708f, 0.5f);
         float n = fbm3(d.x * 6.f, d.y * 6.f, d.z * 6.f, 5, 0.5f, 203);
-        c = mix(Rgb{0.62f, 0.64f, 0.55f}, Rgb{0.30f, 0.28f, 0.22f}, t);
-        c = c * (1.f + 0.18f * n);
+        c = mix(Rgb{0.74f, 0.72f, 0.60f}, Rgb{0.46f, 0.43f, 0.36f}, t);
+        c = c * (1.f + 0.12f * n);
         // Haze where the ground meets the horizon.
         c = mix(c, Rgb{0.85f, 0.86f, 0.85f}, std::exp(el * 25.f) * 0.8f);
     }
@@ -65,9 +65,17 @@ Rgb environment(Dir d) {
     float sunAngle = std::acos(std::fmin(1.f, s));
     c = c + Rgb{1.0f, 0.85f, 0.6f} * (0.55f * std::exp(-sunAngle * sunAngle / 0.08f));
     c = c + Rgb{1.0f, 0.95f, 0.85f} * (2.0f * smooth01(0.075f, 0.05f, sunAngle));
-    float p = dot(d, softbox);
-    float panel = smooth01(0.86f, 0.93f, p);
-    c = mix(c, Rgb{1.0f, 1.0f, 1.0f}, 0.9f * panel);
+    // The panel: a soft-edged rectangle, wider than tall, in its own frame.
+    const Dir across = normalized(softbox.z, 0.f, -softbox.x);
+    const Dir upward = {softbox.y * across.z - softbox.z * across.y,
+                        softbox.z * across.x - softbox.x * across.z,
+                        softbox.x * across.y - softbox.y * across.x};
+    float facing = dot(d, softbox);
+    if (facing > 0.f) {
+        float a = dot(d, across) / facing, b = dot(d, upward) / facing;
+        float panel = smooth01(0.30f, 0.22f, std::fabs(a)) * smooth01(0.20f, 0.13f, std::fabs(b));
+        c = mix(c, Rgb{1.0f, 0.99f, 0.97f}, 0.85f * panel);
+    }
     c = c + Rgb{0.55f, 0.7f, 1.0f} * (0.35f * std::pow(std::fmax(0.f, dot(d, rim)), 6.f));
     return c;
 }

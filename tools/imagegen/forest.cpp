@@ -95,13 +95,17 @@ float lightShafts(Vec d) {
 }
 
 // The forest floor at a ground point (metres), `foot` metres per pixel.
-Rgb floorColour(float px, float pz, float foot) {
+Rgb floorColour(float px, float pz, float foot, float distance) {
     // Patchy moss and bare earth.
     float patch = fbm3Filtered(px * 0.35f, 0.f, pz * 0.35f, 6, 0.55f, foot * 0.35f, 402);
     float grain = fbm3Filtered(px * 6.f, 0.f, pz * 6.f, 4, 0.6f, foot * 6.f, 403);
     Rgb earth = {0.17f, 0.12f, 0.08f}, moss = {0.15f, 0.20f, 0.08f};
     Rgb c = mix(earth, moss, smooth01(0.0f, 0.35f, patch));
     c = c * (1.f + 0.35f * grain);
+    // Pools of low sunlight that got through the trunks.
+    float pool = fbm3Filtered(px * 0.5f + 7.f, 0.f, pz * 0.5f, 4, 0.5f, foot * 0.5f, 405);
+    // Only close by: far off they would read as glowing puddles through the fog.
+    float sunPool = smooth01(0.15f, 0.45f, pool) * smooth01(7.f, 3.f, distance);
     // Fallen leaves: two scattered layers, one leaf per cell, faded to their average
     // colour once a leaf is no bigger than a couple of pixels.
     const Rgb palette[5] = {{0.30f, 0.16f, 0.07f},
@@ -110,8 +114,8 @@ Rgb floorColour(float px, float pz, float foot) {
                             {0.24f, 0.23f, 0.11f},
                             {0.16f, 0.09f, 0.05f}};
     const Rgb average = {0.25f, 0.16f, 0.08f};
-    for (int layer = 0; layer < 2; layer++) {
-        const float cell = layer == 0 ? 0.16f : 0.11f;
+    for (int layer = 0; layer < 3; layer++) {
+        const float cell = layer == 0 ? 0.10f : (layer == 1 ? 0.085f : 0.07f);
         float gx = px / cell + layer * 0.37f, gz = pz / cell + layer * 0.61f;
         int cx = int(std::floor(gx)), cz = int(std::floor(gz));
         float visible = smooth01(0.35f, 0.12f, foot / cell); // sharp leaves up close
@@ -127,7 +131,7 @@ Rgb floorColour(float px, float pz, float foot) {
                     float cl = std::sqrt(ca * ca + sa * sa) + 1e-6f;
                     ca /= cl;
                     sa /= cl;
-                    float len = 0.35f + 0.3f * hashFloat(h + 3);
+                    float len = 0.4f + 0.35f * hashFloat(h + 3);
                     float a = (lx * ca + lz * sa) / len;
                     float b = (-lx * sa + lz * ca) / len;
                     if (std::fabs(a) >= 1.f) continue;
@@ -137,16 +141,16 @@ Rgb floorColour(float px, float pz, float foot) {
                     if (cov <= 0.f) continue;
                     // A darker midrib and shade towards the edges.
                     Rgb col = palette[h % 5] * (0.75f + 0.5f * hashFloat(h + 4));
-                    col = col * (1.f - 0.35f * smooth01(0.06f, 0.f, std::fabs(b)) * visible);
+                    col = col * (1.f - 0.2f * smooth01(0.12f, 0.02f, std::fabs(b)) * visible);
                     col = col * (0.8f + 0.2f * smooth01(half, 0.f, std::fabs(b)));
                     leaf = mix(leaf, col, cov);
                     cover = std::fmax(cover, cov);
                 }
         }
-        float density = layer == 0 ? 0.8f : 0.65f;
+        float density = layer == 0 ? 0.9f : 0.75f;
         c = mix(c, mix(average, leaf, visible), density * mixf(1.f, cover, visible));
     }
-    return c;
+    return c * (1.f + 0.7f * sunPool) + Rgb{0.08f, 0.04f, 0.0f} * sunPool;
 }
 
 std::vector<Tree> plantTrees() {
@@ -336,7 +340,7 @@ Image makeForest() {
                         kEye / std::fmax(1e-4f, std::sin(-el) * std::sin(-el)) * rowAngle;
                     float around = dist * kTwoPi / kWidth;
                     float foot = std::fmax(radial, around);
-                    Rgb ground = floorColour(dist * std::sin(az), dist * std::cos(az), foot);
+                    Rgb ground = floorColour(dist * std::sin(az), dist * std::cos(az), foot, dist);
                     float fog = 1.f - std::exp(-dist / kFogDistance);
                     back = mix(ground, fogColour(az, 0.f), fog);
                 }

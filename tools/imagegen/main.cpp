@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 9; i++) {
         const Job& job = jobs[i];
         auto t0 = std::chrono::steady_clock::now();
+        std::clock_t c0 = std::clock();
         Image im = runJob(i, fonts);
         if (im.w != job.width || im.h != job.height) {
             fprintf(stderr, "imagegen: %s came out %dx%d\n", job.name, im.w, im.h);
@@ -115,8 +117,9 @@ int main(int argc, char** argv) {
         for (size_t k = 0; k < bytes.size(); k++)
             err += std::abs(int(bytes[k]) - int(back[k]));
         err /= double(bytes.size());
-        printf("imagegen: %-20s %4dx%-4d %7.2f s  mean error %.2f\n", job.name, im.w, im.h,
-               secondsSince(t0), err);
+        // Wall time, and processor time over both threads (the machine may be shared).
+        printf("imagegen: %-20s %4dx%-4d %6.2f s (cpu %6.2f s)  mean error %.2f\n", job.name, im.w,
+               im.h, secondsSince(t0), double(std::clock() - c0) / CLOCKS_PER_SEC, err);
         if (err > 4.0) {
             fprintf(stderr, "imagegen: %s decodes too far from its source\n", job.name);
             ok = false;
@@ -156,7 +159,8 @@ int main(int argc, char** argv) {
             ok = false;
         }
     }
-    printf("imagegen: all pictures in %.2f s\n", secondsSince(start));
+    printf("imagegen: all done in %.2f s (cpu %.2f s)\n", secondsSince(start),
+           double(std::clock()) / CLOCKS_PER_SEC);
     closeFont(fonts.sans);
     closeFont(fonts.sansBold);
     closeFont(fonts.serif);

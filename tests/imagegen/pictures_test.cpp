@@ -1,0 +1,222 @@
+// The show's nine generated pictures, read back through the engine's own archive and JPEG
+// path the way the precalculation loads them.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+
+#include "resources/archive.h"
+#include "resources/jpeg.h"
+#include "support/test_paths.h"
+
+namespace {
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    int at(int x, int y, int c) const { return rgb[(size_t(y) * width + x) * 3 + c]; }
+};
+
+Picture decode(const char* path) {
+    Picture p;
+    unsigned char* data = brixDecodeJpeg(path, &p.width, &p.height);
+    if (data) p.rgb.assign(data, data + size_t(p.width) * p.height * 3);
+    free(data);
+    return p;
+}
+
+// Mean colour step between neighbouring pixels across the wrap edge, and inside the
+// picture. A picture that tiles has no more of a step at its edge than anywhere else.
+struct Continuity {
+    double edge, interior;
+};
+
+Continuity horizontalContinuity(const Picture& p) {
+    double edge = 0, interior = 0;
+    for (int y = 0; y < p.height; y++)
+        for (int c = 0; c < 3; c++) {
+            edge += std::abs(p.at(p.width - 1, y, c) - p.at(0, y, c));
+            for (int x = 0; x + 1 < p.width; x++)
+                interior += std::abs(p.at(x + 1, y, c) - p.at(x, y, c));
+        }
+    return {edge / p.height, interior / (double(p.width - 1) * p.height)};
+}
+
+Picture transposed(const Picture& p) {
+    Picture t;
+    t.width = p.height;
+    t.height = p.width;
+    t.rgb.resize(p.rgb.size());
+    for (int y = 0; y < p.height; y++)
+        for (int x = 0; x < p.width; x++)
+            for (int c = 0; c < 3; c++)
+                t.rgb[(size_t(x) * t.width + y) * 3 + c] = p.at(x, y, c);
+    return t;
+}
+
+void expectTiles(const Picture& p, const char* axis) {
+    Continuity k = horizontalContinuity(p);
+    EXPECT_LE(k.edge, 1.5 * k.interior + 1.0) << "seam across the " << axis << " wrap: edge step "
+                                              << k.edge << ", interior " << k.interior;
+}
+
+struct Case {
+    const char* path;
+    int width, height;
+    bool wrapsAcross, wrapsDown;
+};
+
+const Case kPictures[] = {
+    {"data/envi.jpg", 512, 512, false, false},
+    {"data/forest.jpg", 2048, 1024, true, false},
+    {"data/marble.jpg", 1024, 1024, true, true},
+    {"data/crack.jpg", 1024, 1024, true, true},
+    {"data/ovi.jpg", 1024, 512, false, false},
+    {"data/sorven_logo.jpg", 1024, 1024, false, false},
+    {"data/sorven_credits.jpg", 1024, 1024, false, false},
+    {"data/treepart.jpg", 256, 256, false, false},
+    {"data/tolmi_gradient.jpg", 128, 128, false, false},
+};
+
+class Pictures : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Pictures, AreBaselineColourJpegsOfTheirSizeAndTileWhereRepeated) {
+    const Case& c = GetParam();
+    ASSERT_NE(brixFindAsset(c.path), nullptr) << c.path << " is not packed";
+
+    // The header as the archive delivers it: three components, sequential (baseline).
+    FILE* f = brixOpenFile(c.path);
+    ASSERT_NE(f, nullptr);
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_decompress(&cinfo);
+    jpeg_stdio_src(&cinfo, f);
+    jpeg_read_header(&cinfo, TRUE);
+    EXPECT_EQ(cinfo.num_components, 3);
+    EXPECT_EQ(cinfo.jpeg_color_space, JCS_YCbCr);
+    EXPECT_FALSE(cinfo.progressive_mode);
+    jpeg_destroy_decompress(&cinfo);
+    fclose(f);
+
+    Picture p = decode(c.path);
+    ASSERT_EQ(p.width, c.width);
+    ASSERT_EQ(p.height, c.height);
+    ASSERT_EQ(p.rgb.size(), size_t(c.width) * c.height * 3);
+    if (c.wrapsAcross) expectTiles(p, "left-right");
+    if (c.wrapsDown) expectTiles(transposed(p), "top-bottom");
+}
+
+INSTANTIATE_TEST_SUITE_P(Show, Pictures, ::testing::ValuesIn(kPictures),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             std::string n = info.param.path + 5;
+                             return n.substr(0, n.find('.'));
+                         });
+
+// The seam check itself must see a seam: a smooth ramp across the picture is continuous
+// inside but jumps from its last column back to its first.
+TEST(PictureSeams, ARampDoesNotTile) {
+    Picture ramp;
+    ramp.width = 64;
+    ramp.height = 8;
+    for (int y = 0; y < ramp.height; y++)
+        for (int x = 0; x < ramp.width; x++)
+            for (int c = 0; c < 3; c++)
+                ramp.rgb.push_back((unsigned char)(x * 4));
+    Continuity k = horizontalContinuity(ramp);
+    EXPECT_GT(k.edge, 1.5 * k.interior + 1.0);
+}
+
+// Lettering added over the scene with the texture repeating: it must stay inside the part
+// that is visible at the largest zoom (the middle half across; the quad's 4:3 stretch
+// leaves 3/8 of the height) and leave the rest black.
+void expectFramedLettering(const char* path) {
+    Picture p = decode(path);
+    ASSERT_EQ(p.width, 1024);
+    int minX = p.width, maxX = -1, minY = p.height, maxY = -1, strayLight = 0;
+    for (int y = 0; y < p.height; y++)
+        for (int x = 0; x < p.width; x++) {
+            int v = std::max(p.at(x, y, 0), std::max(p.at(x, y, 1), p.at(x, y, 2)));
+            if (v > 96) {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+            bool border = x < 8 || y < 8 || x >= p.width - 8 || y >= p.height - 8;
+            if (border && v > 2) strayLight++;
+        }
+    ASSERT_GE(maxX, 0) << path << " has no lettering";
+    EXPECT_EQ(strayLight, 0) << path << " is not black at its edges";
+    EXPECT_GE(minX, p.width / 4);
+    EXPECT_LT(maxX, p.width * 3 / 4);
+    EXPECT_GE(minY, int(p.height * (0.5 - 0.1875)));
+    EXPECT_LT(maxY, int(p.height * (0.5 + 0.1875)));
+}
+
+TEST(PictureLayout, LogoAndCreditsSitInTheMiddleOnBlack) {
+    expectFramedLettering("data/sorven_logo.jpg");
+    expectFramedLettering("data/sorven_credits.jpg");
+}
+
+TEST(PictureLayout, LeafMaskIsWhiteInsideAndBlackAtTheClampedEdge) {
+    Picture p = decode("data/treepart.jpg");
+    ASSERT_EQ(p.width, 256);
+    EXPECT_GT(p.at(128, 128, 0), 200);
+    int edgeMax = 0;
+    for (int i = 0; i < 256; i++)
+        edgeMax =
+            std::max({edgeMax, p.at(i, 0, 0), p.at(i, 255, 0), p.at(0, i, 0), p.at(255, i, 0)});
+    EXPECT_LE(edgeMax, 4);
+}
+
+// Sphere mapping puts eye-space "up" at the last stored rows, so the sky (bright) lies in
+// the lower half of the file and the ground in the upper half.
+TEST(PictureLayout, EnvironmentMapHasTheSkyInItsLastRows) {
+    Picture p = decode("data/envi.jpg");
+    ASSERT_EQ(p.height, 512);
+    double upper = 0, lower = 0;
+    for (int y = 0; y < p.height; y++)
+        for (int x = 0; x < p.width; x++)
+            (y < p.height / 2 ? upper : lower) += p.at(x, y, 0) + p.at(x, y, 1) + p.at(x, y, 2);
+    EXPECT_GT(lower, upper * 1.2);
+}
+
+// Running the generator again gives the same bytes as the build's pictures.
+TEST(PictureGenerator, IsDeterministic) {
+    char dir[] = "/tmp/brix_imagegen_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string out = dir;
+    std::string cmd = "mkdir -p " + out + "/data && " + buildPath("tools/imagegen/imagegen") + " " +
+                      out + " /usr/share/fonts/truetype/dejavu > /dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    for (const Case& c : kPictures) {
+        std::string name = std::string(c.path);
+        auto slurp = [](const std::string& path) {
+            std::vector<char> bytes;
+            FILE* f = fopen(path.c_str(), "rb");
+            if (!f) return bytes;
+            char buf[65536];
+            size_t n;
+            while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+                bytes.insert(bytes.end(), buf, buf + n);
+            fclose(f);
+            return bytes;
+        };
+        std::vector<char> again = slurp(out + "/" + name);
+        std::vector<char> built = slurp(buildPath("content/" + name));
+        EXPECT_FALSE(again.empty()) << name;
+        EXPECT_TRUE(again == built) << name << " differs between two runs";
+        std::remove((out + "/" + name).c_str());
+    }
+    int cleaned = std::system(("rm -rf " + out).c_str());
+    EXPECT_EQ(cleaned, 0);
+}
+
+} // namespace
