@@ -1,0 +1,264 @@
+// meshModel4: a hand grown from branches, about 3 tall. Built as seen in its scene: x to the
+// right of the picture, y up, z towards the viewer, palm facing the viewer, fingers up,
+// wrist and forearm (a twisted bundle of stems ending in roots) below. The scene turns the
+// model 180 degrees about z and looks at it from -z, so model space is (x, -y, -z).
+// Every triangle has a texture chart of its own: pairs of triangles share a square cell.
+#include <algorithm>
+#include <cstdio>
+
+#include "bark.h"
+#include "charts.h"
+#include "models.h"
+#include "surface.h"
+
+namespace {
+
+constexpr int kFaces = 32804;
+constexpr int kMapSize = 2048;
+constexpr int kCell = 15; // texels per cell, two triangles each
+
+V3 toModel(V3 p) {
+    return v3(p.x, -p.y, -p.z);
+}
+
+struct HandBuilder {
+    BranchField field;
+    Rng rng{4};
+
+    int add(Branch b) {
+        field.branches.push_back(std::move(b));
+        return int(field.branches.size()) - 1;
+    }
+
+    Branch polyline(std::initializer_list<V3> pts, std::initializer_list<double> radii) {
+        Branch b;
+        b.points.assign(pts.begin(), pts.end());
+        b.radii.assign(radii.begin(), radii.end());
+        return b;
+    }
+
+    // Resamples a polyline into short segments so that the tube follows it smoothly
+    // (Catmull-Rom through the given points).
+    Branch smooth(const Branch& in, int perSpan) {
+        Branch out;
+        size_t n = in.points.size();
+        for (size_t i = 0; i + 1 < n; ++i) {
+            V3 p0 = in.points[i ? i - 1 : 0], p1 = in.points[i], p2 = in.points[i + 1];
+            V3 p3 = in.points[i + 2 < n ? i + 2 : n - 1];
+            for (int s = 0; s < perSpan; ++s) {
+                double t = double(s) / perSpan, t2 = t * t, t3 = t2 * t;
+                V3 p = (p1 * 2 + (p2 - p0) * t + (p0 * 2 - p1 * 5 + p2 * 4 - p3) * t2 +
+                        (p1 * 3 - p0 - p2 * 3 + p3) * t3) *
+                       0.5;
+                out.points.push_back(p);
+                out.radii.push_back(in.radii[i] + (in.radii[i + 1] - in.radii[i]) * t);
+            }
+        }
+        out.points.push_back(in.points.back());
+        out.radii.push_back(in.radii.back());
+        return out;
+    }
+
+    // A twig out of branch 'parent' at its point index k, if it keeps clear of the rest.
+    void twig(int parent, size_t k, V3 dir, double len, double r0, bool fork) {
+        const Branch& p = field.branches[parent];
+        V3 at = p.points[std::min(k, p.points.size() - 1)];
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            Branch b = bentBranch(rng, at, dir, len, r0, r0 * 0.45, 0.18, v3(0, 0.05, 0),
+                                  std::max(3, int(len / 0.05)));
+            double pr = p.radii[std::min(k, p.radii.size() - 1)];
+            if (crowds(field, b, 2 * (pr + r0), 0.04, parent, 0.6 * len)) {
+                dir = normalized(
+                    dir + v3(rng.range(-0.3, 0.3), rng.range(-0.1, 0.3), rng.range(-0.3, 0.3)));
+                continue;
+            }
+            int self = add(b);
+            if (fork) {
+                V3 tip = normalized(b.points.back() - b.points[b.points.size() - 2]);
+                V3 side = rotateAbout(perpendicular(tip), tip, rng.range(0, 2 * kPi));
+                twig(self, b.points.size() * 2 / 3, normalized(tip + side * 0.9), len * 0.5,
+                     r0 * 0.6, false);
+            }
+            return;
+        }
+    }
+
+    void build() {
+        // Forearm: three stems twisted about each other, fused along their whole length.
+        std::vector<int> stems;
+        for (int s = 0; s < 3; ++s) {
+            Branch b;
+            for (int i = 0; i <= 24; ++i) {
+                double t = i / 24.0;
+                double y = -2.62 + 1.32 * t;
+                double a = 2 * kPi * s / 3 + 1.15 * 2 * kPi * t;
+                double spread = 0.075 + 0.025 * std::sin(kPi * t);
+                V3 c = v3(0.03 * std::sin(2.1 * t), y, -0.02 * t);
+                b.points.push_back(c + v3(spread * std::cos(a), 0, spread * std::sin(a) * 0.8));
+                b.radii.push_back(0.118 - 0.02 * t);
+            }
+            stems.push_back(add(b));
+        }
+        // Roots where the forearm ends.
+        for (int r = 0; r < 4; ++r) {
+            double a = 0.5 + 2 * kPi * r / 4;
+            Branch b = bentBranch(rng, v3(0, -2.45, 0), v3(std::cos(a), -0.9, std::sin(a)), 0.42,
+                                  0.09, 0.025, 0.1, v3(0, -0.05, 0), 7);
+            add(b);
+        }
+        // Palm: five stems from the wrist fanning out to the knuckles; they overlap
+        // enough to fuse into one palm with grooves between them.
+        const double knuckleX[4] = {0.28, 0.095, -0.09, -0.27};
+        const double knuckleY[4] = {-0.52, -0.47, -0.5, -0.58};
+        const double fingerLen[4] = {0.74, 0.84, 0.78, 0.6};
+        const double fingerTilt[4] = {0.13, 0.03, -0.08, -0.22};
+        std::vector<int> metacarpals;
+        for (int f = 0; f < 4; ++f) {
+            Branch b = polyline({v3(knuckleX[f] * 0.25, -1.36, 0.0),
+                                 v3(knuckleX[f] * 0.7, -0.95, 0.035 - 0.02 * std::fabs(f - 1.5)),
+                                 v3(knuckleX[f], knuckleY[f], 0.0)},
+                                {0.115, 0.108, 0.095});
+            metacarpals.push_back(add(smooth(b, 5)));
+        }
+        // Fingers: three phalanges each, curling slightly towards the palm side.
+        for (int f = 0; f < 4; ++f) {
+            V3 base = v3(knuckleX[f], knuckleY[f], 0.0);
+            V3 d = normalized(v3(std::sin(fingerTilt[f]), std::cos(fingerTilt[f]), 0));
+            double l = fingerLen[f];
+            double seg[3] = {0.42 * l, 0.33 * l, 0.25 * l};
+            double curl[3] = {0.12, 0.2, 0.22};
+            Branch b;
+            b.points.push_back(base);
+            b.radii.push_back(0.086);
+            V3 p = base;
+            for (int k = 0; k < 3; ++k) {
+                d = normalized(rotateAbout(d, v3(1, 0, 0), -curl[k]));
+                p += d * seg[k];
+                b.points.push_back(p);
+                b.radii.push_back(0.086 - 0.012 * (k + 1) + (k == 2 ? -0.006 : 0.0));
+            }
+            // Knobbly joints: thicker at the knuckles.
+            Branch s = smooth(b, 6);
+            for (size_t i = 0; i < s.points.size(); ++i) {
+                double along = double(i) / 6.0;
+                double frac = along - std::floor(along);
+                s.radii[i] *= 1.0 + 0.09 * std::exp(-frac * frac * 40) +
+                              0.09 * std::exp(-(1 - frac) * (1 - frac) * 40);
+            }
+            add(s);
+        }
+        // Thumb: out of the palm's lower side, up and towards the viewer.
+        Branch thumb = polyline({v3(0.08, -1.3, 0.02), v3(0.36, -1.08, 0.1), v3(0.58, -0.83, 0.15),
+                                 v3(0.72, -0.6, 0.16), v3(0.8, -0.4, 0.13)},
+                                {0.12, 0.105, 0.085, 0.075, 0.06});
+        add(smooth(thumb, 5));
+        // Twigs sprouting from the outer edges, the forearm and the backs of the fingers.
+        int nFingerStart = int(metacarpals.back()) + 1;
+        twig(stems[0], 8, normalized(v3(-1, 0.6, -0.2)), 0.42, 0.045, true);
+        twig(stems[1], 15, normalized(v3(1, 0.75, -0.3)), 0.38, 0.04, true);
+        twig(stems[2], 4, normalized(v3(-0.7, 0.2, -0.8)), 0.3, 0.04, true);
+        twig(metacarpals[3], 5, normalized(v3(-1, 0.35, -0.35)), 0.3, 0.038, true);
+        for (int f = 0; f < 4; ++f) {
+            int fb = nFingerStart + f;
+            twig(fb, 7, normalized(v3(0.15 * (f - 1.5), 0.4, -1)), 0.16, 0.03, false);
+        }
+        twig(nFingerStart + 1, 14, normalized(v3(0.1, 0.6, -1)), 0.13, 0.025, false);
+        int thumbIndex = nFingerStart + 4;
+        twig(thumbIndex, 12, normalized(v3(0.8, 0.2, -0.7)), 0.2, 0.03, false);
+        for (Branch& b : field.branches)
+            for (V3& p : b.points)
+                p = toModel(p);
+    }
+};
+
+uint32_t morton(V3 p, V3 lo, double scale) {
+    uint32_t c[3] = {uint32_t(std::clamp((p.x - lo.x) * scale, 0.0, 1023.0)),
+                     uint32_t(std::clamp((p.y - lo.y) * scale, 0.0, 1023.0)),
+                     uint32_t(std::clamp((p.z - lo.z) * scale, 0.0, 1023.0))};
+    uint32_t code = 0;
+    for (int bit = 0; bit < 10; ++bit)
+        for (int k = 0; k < 3; ++k)
+            code |= ((c[k] >> bit) & 1u) << (3 * bit + k);
+    return code;
+}
+
+// Each face its own chart: faces in space-filling-curve order (so neighbours in the atlas
+// are neighbours on the hand, which keeps the mip levels sensible), two per cell.
+std::vector<FaceUV> cellLayout(const TriMesh& m) {
+    V3 lo{1e300, 1e300, 1e300}, hi{-1e300, -1e300, -1e300};
+    for (V3 p : m.verts) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    double scale = 1023.0 / std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
+    std::vector<std::pair<uint32_t, int>> order;
+    for (size_t f = 0; f < m.faces.size(); ++f) {
+        const Tri& t = m.faces[f];
+        order.push_back(
+            {morton((m.verts[t[0]] + m.verts[t[1]] + m.verts[t[2]]) * (1.0 / 3), lo, scale),
+             int(f)});
+    }
+    std::sort(order.begin(), order.end());
+    // Cells go in 8 x 8 blocks, each block filled row by row in alternating directions.
+    const int cols = kMapSize / kCell, blocksPerRow = cols / 8;
+    auto cellOf = [&](int i, int* cx, int* cy) {
+        int block = i / 64, in = i % 64;
+        int bx = block % blocksPerRow, by = block / blocksPerRow;
+        if (by % 2) bx = blocksPerRow - 1 - bx;
+        int rx = in % 8, ry = in / 8;
+        if (ry % 2) rx = 7 - rx;
+        *cx = bx * 8 + rx;
+        *cy = by * 8 + ry;
+    };
+    std::vector<FaceUV> uv(m.faces.size());
+    const double g = 0.75, d = 1.25, s = kCell;
+    for (size_t i = 0; i < order.size(); ++i) {
+        int f = order[i].second, cx, cy;
+        cellOf(int(i / 2), &cx, &cy);
+        const Tri& t = m.faces[f];
+        // The widest angle goes into the cell's right-angled corner.
+        int r = 0;
+        double best = -2;
+        for (int k = 0; k < 3; ++k) {
+            V3 a = normalized(m.verts[t[(k + 1) % 3]] - m.verts[t[k]]);
+            V3 b = normalized(m.verts[t[(k + 2) % 3]] - m.verts[t[k]]);
+            double ang = std::acos(std::clamp(dot(a, b), -1.0, 1.0));
+            if (ang > best) {
+                best = ang;
+                r = k;
+            }
+        }
+        double px[3], py[3];
+        if (i % 2 == 0) {
+            px[0] = g, py[0] = g, px[1] = s - g - d, py[1] = g, px[2] = g, py[2] = s - g - d;
+        } else {
+            px[0] = s - g, py[0] = s - g, px[1] = g + d, py[1] = s - g, px[2] = s - g,
+            py[2] = g + d;
+        }
+        for (int k = 0; k < 3; ++k) {
+            int c = (r + k) % 3;
+            uv[f][c] = {f, (cx * kCell + px[k]) / kMapSize, (cy * kCell + py[k]) / kMapSize};
+        }
+    }
+    return uv;
+}
+
+} // namespace
+
+bool makeTreehand(const std::string& modelPath, const std::string& mapPath) {
+    HandBuilder h;
+    h.field.blend = 0.022;
+    h.build();
+    std::printf("treehand: %zu branches\n", h.field.branches.size());
+    h.field.gridCell = 0.1;
+    prepareField(h.field);
+    SurfaceSpec spec{"treehand", kFaces, 0.011, 7};
+    TriMesh m = branchSurface(h.field, spec);
+    if (m.faces.empty()) return false;
+    std::vector<FaceUV> uv = cellLayout(m);
+    BarkStyle bark;
+    bark.across = 38;
+    bark.along = 5;
+    bark.depth = 0.07;
+    return finishBranchModel("treehand", m, uv, h.field, bark, kMapSize, modelPath, mapPath);
+}

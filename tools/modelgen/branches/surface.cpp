@@ -1,0 +1,33 @@
+#include "surface.h"
+
+#include <cstdio>
+
+#include "mesh.h"
+#include "remesh.h"
+
+TriMesh branchSurface(const BranchField& f, const SurfaceSpec& spec) {
+    TriMesh m = polygoniseField(f, spec.cell);
+    keepLargestComponent(m);
+    if (!checkSphereTopology(m, spec.name)) return {};
+    double area = surfaceArea(m);
+    // Edge length: uniform where tubes are thick, shorter on thin twigs so that they keep
+    // enough edges around.
+    double global = std::sqrt(area / (0.433 * spec.faces));
+    RemeshSurface s;
+    s.project = [&](V3 p) { return projectToSurface(f, p); };
+    s.edgeLength = [&](V3 p) {
+        double r = fieldSample(f, p).radius;
+        return std::min(global, 2 * kPi * r / spec.edgesAround);
+    };
+    remesh(m, s, 4);
+    for (int round = 0; round < 3; ++round) {
+        global *= std::sqrt(double(m.faces.size()) / spec.faces);
+        remesh(m, s, 3);
+    }
+    adjustFaceCount(m, s, spec.faces);
+    relax(m, s, 3);
+    std::printf("%s: area %.3f, edge %.4f, min face area %.3g\n", spec.name, area, global,
+                minFaceArea(m));
+    if (!checkSphereTopology(m, spec.name)) return {};
+    return m;
+}
