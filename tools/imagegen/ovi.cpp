@@ -123,8 +123,10 @@ Surface stone(float x, float y) {
     s.material = Stone;
     const float course = 58.f;
     int row = int(std::floor(y / course));
-    float offset = (row % 2) ? 0.5f : 0.f;
-    float bw = 70.f;
+    // Each course has its own block length and joint offset, so the jambs do not read
+    // as brickwork.
+    float offset = hashFloat(uint32_t(row) * 3u + 7u);
+    float bw = 62.f + 40.f * hashFloat(uint32_t(row) * 3u + 8u);
     float bx = x / bw + offset;
     int col = int(std::floor(bx));
     float fx = (bx - col) * bw, fy = y - row * course;

@@ -20,14 +20,15 @@ Image makeTreepart() {
         for (int x = 0; x < big; x++) {
             float fx = (x + 0.5f) * px - baseX, fy = (y + 0.5f) * px - baseY;
             float along = (fx * ax + fy * ay) / length; // 0 at the stem, 1 at the tip
-            float across = (-fx * ay + fy * ax) / length;
+            // The midrib bows a little to one side.
+            float across = (-fx * ay + fy * ax) / length - 0.05f * std::sin(pi * clamp01(along));
             float a = 0.f;
             if (along > 0.f && along < 1.f) {
                 // Ovate outline: widest a third of the way up, a drawn-out tip.
                 float half = 0.30f * std::pow(std::sin(pi * std::pow(along, 0.75f)), 0.9f);
                 // A gently wavy, slightly serrated margin.
-                half *= 1.f + 0.035f * std::sin(along * 70.f) +
-                        0.05f * gradientNoise2(along * 9.f, across > 0 ? 1.5f : 7.5f, 0, 11);
+                half *= 1.f + 0.012f * std::sin(along * 95.f) +
+                        0.04f * gradientNoise2(along * 6.f, across > 0 ? 1.5f : 7.5f, 0, 11);
                 float edge = std::fabs(across) - half;
                 float soft = 0.035f; // the soft rim, about 9 pixels of the stored picture
                 a = smooth01(soft, -soft, edge);
