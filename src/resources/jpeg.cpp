@@ -81,6 +81,14 @@ unsigned char* brixDecodeJpeg(const char* path, int* width, int* height) {
     return image;
 }
 
+// The power-of-two size of an image side. brixPow2Size gives 0 for a side of 1, which
+// would leave no room for the image's one row or column: 1 is a power of two itself.
+// Above 65536 stays 0 (no GL takes such a texture).
+static int textureSize(int size) {
+    if (size == 1) return 1;
+    return brixPow2Size(size);
+}
+
 Texture* brixLoadTexture(const char* colourPath, const char* alphaPath, PixelFilter filter,
                          Vec3 scale, uint32_t flags) {
     uint32_t effective = flags & textureCreateFlagMask;
@@ -104,8 +112,11 @@ Texture* brixLoadTexture(const char* colourPath, const char* alphaPath, PixelFil
         memset(colour, 255, (size_t)width * height * 3);
     }
 
-    int width2 = brixPow2Size(width);
-    int height2 = brixPow2Size(height);
+    int width2 = textureSize(width);
+    int height2 = textureSize(height);
+    if (!width2 || !height2)
+        brixFatalf("error loading %s: %d x %d is too large for a texture",
+                   colourPath ? colourPath : alphaPath, width, height);
     size_t texelCount = (size_t)width2 * height2;
     unsigned char* upload = (unsigned char*)malloc(texelCount * 4);
     memset(upload, 255, texelCount * 4);

@@ -186,6 +186,21 @@ TEST_F(JpegTest, FlagsAndScale) {
     EXPECT_EQ(h, 128);
 }
 
+TEST_F(JpegTest, OnePixelWideImageKeepsItsColumn) {
+    // brixPow2Size(1) is 0; the texture still needs its one column.
+    std::string path = writeJpeg("column_1x8.jpg", 1, 8, 3, [](int, int y, unsigned char* px) {
+        px[0] = px[1] = px[2] = (unsigned char)(y * 32);
+    });
+    Texture* t = brixLoadTexture(path.c_str(), nullptr, nullptr, brixMakeVec3(1, 1, 1), 0);
+    EXPECT_EQ(t->width, 1);
+    EXPECT_EQ(t->height, 8);
+    EXPECT_EQ(t->scaleS, 1.0f);
+    int w, h;
+    std::vector<unsigned char> texels = readTexture(t->glName, 0, &w, &h);
+    ASSERT_EQ(w, 1);
+    EXPECT_NEAR(texels[7 * 4], 224, 8);
+}
+
 // Fatal paths run in a re-executed child, away from this process's GL threads.
 class JpegDeathTest : public JpegTest {
   protected:

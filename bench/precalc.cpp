@@ -1,0 +1,279 @@
+// Times the precalculation on a hidden llvmpipe context (SDL offscreen), split into its
+// parts, against the floor of decoding the same JPEGs with libjpeg alone, from memory.
+//
+//   SDL_VIDEODRIVER=offscreen ./bench/precalc [repetitions]   (run in the build directory)
+//
+// Every figure is the median over the repetitions, in milliseconds.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "app/app.h"
+#include "app/window.h"
+#include "mesh/shapes.h"
+#include "render/gl.h"
+#include "resources/archive.h"
+#include "resources/content.h"
+#include "resources/gentex.h"
+#include "resources/jpeg.h"
+#include "resources/loading.h"
+#include "resources/models.h"
+#include "util/math.h"
+
+namespace {
+
+struct JpegItem {
+    const char* colour;
+    const char* alpha;
+    float scaleT;
+};
+
+// The JPEG rows of the manifest, in build order.
+const JpegItem jpegItems[] = {{"data/envi.jpg", nullptr, 1},
+                              {"data/marble.jpg", nullptr, 1},
+                              {"data/twisthead_normals.jpg", nullptr, 1},
+                              {"data/twirlface_normals.jpg", nullptr, 1},
+                              {"data/treehand_normals.jpg", nullptr, 1},
+                              {"data/woodhead_normals.jpg", nullptr, 1},
+                              {"data/woodhead_colors.jpg", nullptr, 1},
+                              {"data/forest.jpg", nullptr, 1},
+                              {"data/ovi.jpg", nullptr, 1},
+                              {"data/crack.jpg", nullptr, 1},
+                              {"data/aargh_colors.jpg", nullptr, 1},
+                              {"data/aargh_normals.jpg", nullptr, 1},
+                              {"data/treee_normals.jpg", nullptr, 1},
+                              {"data/sorven_logo.jpg", nullptr, -1},
+                              {"data/sorven_credits.jpg", nullptr, -1},
+                              {nullptr, "data/treepart.jpg", 1},
+                              {"data/tolmi_gradient.jpg", nullptr, 1}};
+
+double now() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+long windowProc(SysWindow* w, unsigned m, uintptr_t wp, intptr_t lp) {
+    return sysDefWindowProc(w, m, wp, lp);
+}
+
+bool openContext(int width, int height) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    SysPixelFormat format = {32, 8, 16, 0, 0};
+    mainWindow = sysCreateWindow("precalc", 0, 0, width, height, 0, &format, windowProc);
+    if (!mainWindow) return false;
+    mainContext = sysCreateGLContext(mainWindow);
+    if (!mainContext || !sysMakeCurrent(mainWindow, mainContext)) return false;
+    screenWidth = width;
+    screenHeight = height;
+    aspectRatio = 4.0f / 3.0f;
+    aspectFactor = aspectRatio / (16.0f / 9.0f);
+    screenTexWidth = brixPow2Size(screenWidth);
+    screenTexHeight = brixPow2Size((int)(screenHeight * aspectFactor));
+    brixglMultiTexCoord2fARB =
+        (PFNGLMULTITEXCOORD2FARBPROC)sysGLGetProcAddress("glMultiTexCoord2fARB");
+    brixglActiveTextureARB = (PFNGLACTIVETEXTUREARBPROC)sysGLGetProcAddress("glActiveTextureARB");
+    brixglClientActiveTextureARB =
+        (PFNGLCLIENTACTIVETEXTUREARBPROC)sysGLGetProcAddress("glClientActiveTextureARB");
+    return true;
+}
+
+// libjpeg alone: the same default decompression parameters, from a memory buffer, rows
+// into one output buffer. Nothing else can be cheaper for these files.
+void decodeFloor(const std::vector<unsigned char>& bytes, std::vector<unsigned char>* out) {
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, bytes.data(), (unsigned long)bytes.size());
+    jpeg_read_header(&cinfo, TRUE);
+    jpeg_start_decompress(&cinfo);
+    size_t row = (size_t)cinfo.output_width * cinfo.output_components;
+    out->resize(row * cinfo.output_height);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW rows[4];
+        JDIMENSION n = std::min<JDIMENSION>(4, cinfo.output_height - cinfo.output_scanline);
+        for (JDIMENSION i = 0; i < n; i++)
+            rows[i] = out->data() + row * (cinfo.output_scanline + i);
+        jpeg_read_scanlines(&cinfo, rows, n);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+}
+
+void deleteTexture(Texture* t) {
+    GLuint name = t->glName;
+    glDeleteTextures(1, &name);
+}
+
+void deleteMesh(Mesh* m) {
+    glDeleteLists(m->displayList, 1);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int repetitions = argc > 1 ? atoi(argv[1]) : 5;
+    if (!openContext(640, 480)) {
+        fprintf(stderr, "precalc: no GL context\n");
+        return 1;
+    }
+    printf("GL: %s\n", (const char*)glGetString(GL_RENDERER));
+
+    std::vector<const JpegItem*> present;
+    std::vector<std::vector<unsigned char>> files;
+    for (const JpegItem& item : jpegItems) {
+        const char* path = item.colour ? item.colour : item.alpha;
+        if (!brixFindAsset(path)) {
+            printf("missing from datafile.dat: %s\n", path);
+            continue;
+        }
+        present.push_back(&item);
+        unsigned char* bytes = (unsigned char*)brixLoadFile(path);
+        files.emplace_back(bytes, bytes + brixFileSize(path));
+        free(bytes);
+    }
+    bool complete = present.size() == sizeof jpegItems / sizeof jpegItems[0];
+    int modelVertices = 0;
+    for (const StaticModel& m : staticModels)
+        modelVertices += m.vertexCount;
+    if (!modelVertices) printf("the static models are empty in this build\n");
+
+    std::vector<double> floorMs, decodeMs, textureMs, generatedMs, shapesMs, modelsMs, stepsMs,
+        wholeMs, glFinishMs;
+    std::vector<unsigned char> scratch;
+    for (int rep = 0; rep < repetitions; rep++) {
+        double t0 = now();
+        for (const auto& f : files)
+            decodeFloor(f, &scratch);
+        floorMs.push_back(now() - t0);
+
+        t0 = now();
+        for (const JpegItem* item : present) {
+            int w, h;
+            free(brixDecodeJpeg(item->colour ? item->colour : item->alpha, &w, &h));
+        }
+        decodeMs.push_back(now() - t0);
+
+        // The creating calls as the manifest makes them, each with its loading step.
+        std::vector<Texture*> textures;
+        t0 = now();
+        for (const JpegItem* item : present)
+            textures.push_back(brixLoadTexture(item->colour, item->alpha, nullptr,
+                                               brixMakeVec3(1, item->scaleT, 1), 0));
+        glFinish();
+        textureMs.push_back(now() - t0);
+
+        t0 = now();
+        textures.push_back(brixNoiseTexture(256, 256, 0, 128, brixMakeVec3(1, 1, 1), 0));
+        textures.push_back(brixNoiseTexture(256, 256, 192, 255, brixMakeVec3(1, 1, 1), 0));
+        textures.push_back(brixSolidTexture(16, 16, 255, 255, 255, 255, brixMakeVec3(1, 1, 1), 0));
+        TextureArray* chain = brixRenderTargetChain();
+        textures.push_back(brixScreenTexture());
+        glFinish();
+        generatedMs.push_back(now() - t0);
+        for (int i = 0; i < chain->count; i++)
+            deleteTexture(&chain->levels[i]);
+
+        std::vector<Mesh*> meshes;
+        t0 = now();
+        meshes.push_back(brixMakeSphere(16, 16, 0));
+        meshes.push_back(brixMakeBox(1.0f, 0));
+        meshes.push_back(brixMakeGrid(8, 8, brixMakeVec3(20, 20, 20), 0));
+        glFinish();
+        shapesMs.push_back(now() - t0);
+
+        t0 = now();
+        for (const StaticModel& m : staticModels)
+            meshes.push_back(brixCompileMesh(m.faces, m.positions, m.texCoords, nullptr,
+                                             m.smoothFaces, m.seamPairs, m.vertexCount, m.faceCount,
+                                             m.seamPairCount, 0));
+        glFinish();
+        modelsMs.push_back(now() - t0);
+
+        // The loading bar alone: 31 draws and swaps.
+        t0 = now();
+        for (int i = 0; i < 31; i++)
+            brixLoadingStep();
+        glFinish();
+        stepsMs.push_back(now() - t0);
+
+        for (Texture* t : textures)
+            deleteTexture(t);
+        for (Mesh* m : meshes)
+            deleteMesh(m);
+
+        if (complete) {
+            t0 = now();
+            buildShowContent();
+            double built = now() - t0;
+            glFinish();
+            wholeMs.push_back(now() - t0);
+            glFinishMs.push_back(now() - t0 - built);
+            Texture* all[] = {texEnvi,
+                              texMarble,
+                              texNoiseDark,
+                              texNoiseBright,
+                              texWhite,
+                              texTwistheadNormals,
+                              texTwirlfaceNormals,
+                              texTreehandNormals,
+                              texWoodheadNormals,
+                              texWoodheadColors,
+                              texForest,
+                              texOvi,
+                              texCrack,
+                              texAarghColors,
+                              texAarghNormals,
+                              texTreeeNormals,
+                              texLogo,
+                              texCredits,
+                              texTreepart,
+                              texGradient,
+                              texScreen};
+            for (Texture* t : all)
+                deleteTexture(t);
+            for (int i = 0; i < renderTargets->count; i++)
+                deleteTexture(&renderTargets->levels[i]);
+            Mesh* built3[] = {meshSphere, meshCube,   meshPlane,  meshModel1, meshModel2,
+                              meshModel3, meshModel4, meshModel5, meshModel6, meshModel7};
+            for (Mesh* m : built3)
+                deleteMesh(m);
+        }
+    }
+
+    double floor = median(floorMs), decode = median(decodeMs), texture = median(textureMs);
+    printf("%zu JPEGs, %d model vertices, %d repetitions, medians in ms\n", present.size(),
+           modelVertices, repetitions);
+    printf("  floor: libjpeg decode from memory     %8.1f\n", floor);
+    printf("  JPEG decode through the archive      %8.1f\n", decode);
+    printf("  JPEG textures (decode+build+upload)  %8.1f  of which not decoding %8.1f\n", texture,
+           texture - decode);
+    printf("  generated textures and targets       %8.1f\n", median(generatedMs));
+    printf("  procedural meshes                    %8.1f\n", median(shapesMs));
+    printf("  static models                        %8.1f\n", median(modelsMs));
+    printf("  loading bar alone (31 steps)         %8.1f\n", median(stepsMs));
+    double parts = texture + median(generatedMs) + median(shapesMs) + median(modelsMs);
+    printf("  sum of the parts                     %8.1f  = %.2f x floor\n", parts,
+           floor > 0 ? parts / floor : 0);
+    if (complete) {
+        double whole = median(wholeMs);
+        printf("  buildShowContent                     %8.1f  = %.2f x floor (glFinish %.1f)\n",
+               whole, floor > 0 ? whole / floor : 0, median(glFinishMs));
+    } else {
+        printf("  buildShowContent not run: assets missing\n");
+    }
+    return 0;
+}
