@@ -11,4 +11,8 @@ typedef void (*SceneFunction)(float localTime, float showTime, uint32_t flags,
 
 // The scene for a music time and band-2 beat count, and its local time.
 SceneFunction showSceneAt(float t, int beatCount2, float* localTime);
+// One frame: reads the clock, runs one analysis step, draws the frame for that moment.
 void renderShowFrame();
+// Draws the frame for music time t from the current band levels and beat counts (the
+// second half of renderShowFrame; offline renderers set the analysis themselves).
+void renderShowFrameAt(float t);

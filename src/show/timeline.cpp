@@ -1,0 +1,94 @@
+// The show's frame. Everything follows from the music position read at its start: there
+// is no frame counter and no stored scene state, so seeking jumps straight to the picture.
+#include "show/timeline.h"
+
+#include "app/app.h"
+#include "audio/music.h"
+#include "render/frame.h"
+#include "render/gl.h"
+#include "render/passes.h"
+#include "render/texunit.h"
+#include "resources/content.h"
+#include "show/overlays.h"
+#include "show/scenes.h"
+#include "util/math.h"
+
+SceneFunction showSceneAt(float t, int beatCount2, float* localTime) {
+    if (t < 8.0f) {
+        *localTime = t;
+        return sceneTwisthead;
+    }
+    if (t < 27.0f) {
+        *localTime = t - 8.0f;
+        // Each run of 40 band-2 beats shows one scene; the four take turns.
+        int k = (int)((double)beatCount2 * 0.025);
+        switch (k % 4) {
+        case 0: return sceneAargh;
+        case 1: return sceneTreehand;
+        case 2: return sceneWoodhead;
+        default: return sceneTwirlface;
+        }
+    }
+    *localTime = t - 27.0f;
+    return sceneTwisthead;
+}
+
+// A full-screen film grain of noise at a random offset, as bright as band 1 is loud.
+static void drawGrain(float t, float L1) {
+    float f = t < 8.0f ? 0.25f : 0.15f;
+    float d = L1 * f * 0.25f;
+    float r1 = brixRandomFloat();
+    float r2 = brixRandomFloat();
+    brixSetOrtho2D();
+    brixBindTexture(texNoiseDark, 0x401);
+    float w = (float)texNoiseDark->width;
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glScalef((float)screenWidth / w * 0.25f, (float)(screenHeight * 1.7777777777777777 / w * 0.25),
+             1.0f);
+    glMatrixMode(GL_MODELVIEW);
+    brixSetRenderFlags(0x541);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_FOG);
+    glColor4f(d, d, d, d);
+    glBegin(GL_POLYGON);
+    glTexCoord2f(r1, r2 + 1.0f);
+    glVertex2f(-1.0f, -1.0f);
+    glTexCoord2f(r1 + 1.0f, r2 + 1.0f);
+    glVertex2f(1.0f, -1.0f);
+    glTexCoord2f(r1 + 1.0f, r2);
+    glVertex2f(1.0f, 1.0f);
+    glTexCoord2f(r1, r2);
+    glVertex2f(-1.0f, 1.0f);
+    glEnd();
+}
+
+void renderShowFrame() {
+    float t = brixMusicTime();
+    brixAnalyzeSpectrum();
+    renderShowFrameAt(t);
+}
+
+void renderShowFrameAt(float t) {
+    float L1 = bandLevel[1];
+
+    float local;
+    SceneFunction scene = showSceneAt(t, beatCount[2], &local);
+    scene(local, t, 0, &renderTargets->levels[0]);
+
+    glowChainPass(renderTargets, 1, 2.0f, 5, texGradient);
+    currentTarget = t >= 18.0f ? texScreen : nullptr;
+    brixComposeTargetChain(renderTargets, 0.0f, 0);
+
+    if (t >= 18.0f) {
+        // Capture the composed picture, draw it back and dissolve it into leaf tiles.
+        brixCopyToTexture(texScreen);
+        brixBeginFrame(&colorBlack);
+        brixDrawZoomQuad(texScreen, 1.0f, 1.0f, 1.0f, 1.0f, 0);
+        float g = brixSaturate((t - 18.0f) * 0.25f);
+        float h = brixSaturate((t - 22.0f) * 0.25f);
+        float j = brixSaturate(h * L1 * 0.5f);
+        tileScatterPass(texScreen, texTreepart, 64, 32, 0.15f, j * 0.2f, 0.0f, 0.05f, g, 0x2140);
+    }
+    drawGrain(t, L1);
+}

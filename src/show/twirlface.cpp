@@ -1,0 +1,54 @@
+// A bump-mapped face hanging before the old door, which brightens with the treble.
+#include <cmath>
+
+#include "audio/music.h"
+#include "mesh/mesh.h"
+#include "render/camera.h"
+#include "render/frame.h"
+#include "resources/content.h"
+#include "show/scene_common.h"
+#include "show/scenes.h"
+
+using namespace scene;
+
+Camera twirlfaceCamera(float a, int n2) {
+    float z = 1.5f + 0.5f * sinf(pi * a);
+    // Every band-2 beat moves the eye to the next point of a Lissajous curve.
+    Camera cam = brixDefaultCamera(2.0f);
+    cam.eye = brixMakeVec3(0.8f * sinf(3.51f * (float)n2), 0.3f * sinf(5.19f * (float)n2), -z);
+    cam.fov = 60.0f;
+    cam.shift = brixMakeVec3(0.3f, 0.0f, 0.0f);
+    cam.roll = 20.0f * sinf(0.5f * pi * a);
+    return cam;
+}
+
+void sceneTwirlface(float a, float, uint32_t flags, const Texture* target) {
+    float L0 = bandLevel[0], L1 = bandLevel[1], L3 = bandLevel[3];
+    int n2 = beatCount[2];
+    Vec3 v = {2.0f * L1 - 2.0f, 1.0f - L0, -1.0f};
+    float g = brixSaturate(0.2f * L3);
+    if (!(flags & 0x1)) brixBeginFrame(&colorBlack);
+
+    Camera cam = twirlfaceCamera(a, n2);
+    currentTarget = target;
+    if (!(flags & 0x2)) brixApplyCamera(&cam);
+
+    glColor4f(g, g, g, 1.0f);
+    brixBindTexture(texOvi, 0);
+    brixSetRenderFlags(0x140);
+    static const float backdrop[4][5] = {
+        {0, 0, 4, 2, 1}, {1, 0, -4, 2, 1}, {1, 1, -4, -2, 1}, {0, 1, 4, -2, 1}};
+    texturedPolygon(backdrop);
+
+    glRotatef(180.0f, 0.0f, 0.0f, 1.0f);
+    setTexGenPlanes(1, 0, 0, 1, 0, 1, 0, 1);
+    setLightColour(v);
+    brixBindLayers(texNoiseDark, 0x9, texTwirlfaceNormals, 0, texEnvi, 0x4, texMarble, 0x10,
+                   0x4000, 0x400000, 0x1000);
+    float r1 = brixRandomFloat();
+    float r2 = brixRandomFloat();
+    float r3 = brixRandomFloat();
+    brixTranslateTextureMatrix(0, r3, r2, r1);
+    brixSetFog(&colorBlack, 0.5f, 1.5f);
+    brixDrawMesh(meshModel2, 0);
+}

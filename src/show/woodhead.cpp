@@ -1,0 +1,73 @@
+// A wooden head turning inside the forest sphere, orbited by five crystals.
+#include <cmath>
+
+#include "audio/music.h"
+#include "mesh/mesh.h"
+#include "render/camera.h"
+#include "render/frame.h"
+#include "resources/content.h"
+#include "show/scene_common.h"
+#include "show/scenes.h"
+
+using namespace scene;
+
+Camera woodheadCamera(float a, int n2) {
+    int k = (int)a + n2;
+    // Each band-2 beat and each whole pattern moves the camera to another orbit point.
+    Camera cam = brixDefaultCamera(2.0f);
+    float R = 3.0f + 2.0f * sinf(0.25f * pi * a + 0.876f * (float)k);
+    cam.eye = brixMakeVec3(R * sinf(0.1472f * a + (float)k),
+                           0.7f + 0.2f * sinf(0.1971f * a + (float)k),
+                           R * cosf(0.1472f * a + (float)k));
+    cam.target = brixMakeVec3(0.0f, 0.5f + 1.5f * sinf(0.637f * a + (float)k), 0.0f);
+    cam.fov = 70.0f;
+    cam.zNear = 0.1f;
+    cam.zFar = 200.0f;
+    cam.shift = brixMakeVec3(0.3f, 0.0f, 0.0f);
+    cam.roll = 20.0f * sinf(0.5f * pi * a + (float)k);
+    return cam;
+}
+
+void sceneWoodhead(float a, float, uint32_t flags, const Texture* target) {
+    float L2 = bandLevel[2];
+    int n2 = beatCount[2];
+    float theta = pi - 2.0f * pi * a + sinf(4.0f * pi * a);
+    Vec3 v = {sinf(theta), sinf(3.0f * pi * a), cosf(theta)};
+    float g = brixSaturate(0.2f * L2 + 0.2f);
+    if (!(flags & 0x1)) brixBeginFrame(&colorBlack);
+
+    Camera cam = woodheadCamera(a, n2);
+    currentTarget = target;
+    if (!(flags & 0x2)) brixApplyCamera(&cam);
+
+    glColor4f(g, g, g, 1.0f);
+    glPushMatrix();
+    brixBindTexture(texForest, 0);
+    glScalef(100.0f, 100.0f, 100.0f);
+    brixDrawMesh(meshSphere, 0x140);
+    glPopMatrix();
+
+    glRotatef(-60.0f * a, 0.0f, 1.0f, 0.0f);
+    glRotatef(180.0f, 0.0f, 0.0f, 1.0f);
+    setTexGenPlanes(1, 0, 0, 1, 0, 1, 0, 1);
+    setLightColour(v);
+    brixBindLayers(texWhite, 0, texWoodheadNormals, 0, texMarble, 0x10, texWoodheadColors, 0,
+                   0x4000, 0x1000, 0x1000);
+    brixSetFog(&colorBlack, 0.0f, 2.5f);
+    brixDrawMesh(meshModel3, 0);
+
+    brixSetFog(&colorBlack, 0.0f, 20.0f);
+    glColor4f(0.5f, 0.5f, 0.5f, 1.0f);
+    brixBindTexture(texEnvi, 0x4);
+    for (int i = 0; i < 5; i++) {
+        glPushMatrix();
+        glRotatef(60.0f * a + 72.0f * i, 0.0f, 1.0f, 0.0f);
+        glTranslatef(10.0f, 0.0f, 0.0f);
+        glRotatef(360.0f * a, 0.0f, 1.0f, 0.0f);
+        glRotatef(180.0f, 1.0f, 0.0f, 0.0f);
+        glScalef(3.0f, 3.0f, 3.0f);
+        glTranslatef(0.0f, -0.25f, 0.0f);
+        brixDrawMesh(meshModel7, 0x40240);
+        glPopMatrix();
+    }
+}

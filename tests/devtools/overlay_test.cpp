@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "devtools/overlay.h"
+#include "gl_context.h"
+#include "render/frame.h"
+#include "render/gl.h"
+
+namespace {
+
+unsigned char canvasAt(const unsigned char* canvas, int x, int y) {
+    return canvas[4 * (y * 128 + x)];
+}
+
+class Overlay : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(testOpenGL());
+        static bool ready = false;
+        if (!ready) brixInitOverlay();
+        ready = true;
+        brixBeginFrame(&colorBlack);
+    }
+};
+
+TEST_F(Overlay, AtlasHoldsTheFontAndPunctuationIsBlank) {
+    // '1' (0x04C44400): row 1 is 0100, so only its second column is inked.
+    int cellX = ('1' % 16) * 8, cellY = ('1' / 16) * 8;
+    EXPECT_EQ(overlayAtlas[(cellY + 1) * 128 + cellX + 0], 0);
+    EXPECT_EQ(overlayAtlas[(cellY + 1) * 128 + cellX + 1], 255);
+    for (unsigned char c : {' ', ':', '.', '!'}) {
+        for (int r = 0; r < 8; r++)
+            for (int k = 0; k < 8; k++)
+                EXPECT_EQ(overlayAtlas[((c / 16) * 8 + r) * 128 + (c % 16) * 8 + k], 0) << c;
+    }
+}
+
+TEST_F(Overlay, LongLinesAndLateLinesAreClipped) {
+    std::string thirty(30, 'M'); // 'M' inks its first and last of three columns
+    brixOverlayPrint(thirty.c_str());
+    // The 26th character (index 25) starts at x = 125 and shows three columns.
+    EXPECT_EQ(canvasAt(textCanvas, 125, 1), 255);
+    EXPECT_EQ(canvasAt(textCanvas, 127, 1), 255);
+    for (int i = 1; i < 14; i++) brixOverlayPrint("M");
+    EXPECT_EQ(textLineCount, 14);
+    // The fifteenth line starts at y = 126: only its glyph rows 0 and 1 fit, and 'M'
+    // inks row 1.
+    brixOverlayPrint("M");
+    EXPECT_EQ(canvasAt(textCanvas, 0, 127), 255);
+    EXPECT_EQ(textLineCount, 15);
+}
+
+TEST_F(Overlay, StatsLinesShowTimeAndRow) {
+    brixDrawStatsOverlay(3.75f);
+    EXPECT_EQ(statsLineCount, 5);
+    // The first line must read exactly as this one prints.
+    unsigned char first[128 * 9 * 4];
+    memcpy(first, statsCanvas, sizeof first);
+    brixBeginFrame(&colorBlack);
+    brixOverlayPrint("time:  3.75  row:48");
+    EXPECT_EQ(memcmp(first, textCanvas, sizeof first), 0);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+TEST_F(Overlay, UploadKeepsTheCanvasForLaterFrames) {
+    brixOverlayPrint("KEEP");
+    unsigned char before[sizeof textCanvas];
+    memcpy(before, textCanvas, sizeof before);
+    brixDrawTextOverlay();
+    EXPECT_EQ(memcmp(before, textCanvas, sizeof before), 0);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+} // namespace

@@ -1,0 +1,245 @@
+// Renders the show at chosen music times to PNG, headless, through the same frame code
+// the live show runs. The band levels and beat counts come from the music itself (the
+// same spectrum and beat detector as the live show, stepped at 60 frames per second
+// from the start), or from the command line.
+//
+//   framegen [--size 1280x720] [--aspect 16:9] [--columns 3] [--label] -o out.png MOMENT...
+//   MOMENT: T | T:N2 | T:N2:L0,L1,L2,L3   (T in patterns)
+//
+// One moment writes one picture; several write a contact sheet at half size.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <vorbis/vorbisfile.h>
+
+#include "app/app.h"
+#include "app/extensions.h"
+#include "app/window.h"
+#include "audio/music.h"
+#include "audio/spectrum.h"
+#include "devtools/overlay.h"
+#include "platform/platform.h"
+#include "render/gl.h"
+#include "resources/archive.h"
+#include "resources/content.h"
+#include "show/timeline.h"
+#include "util/math.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+namespace {
+
+struct Moment {
+    float time = 0.0f;
+    int beats2 = -1;         // -1: from the music
+    float levels[4] = {-1};  // levels[0] < 0: from the music
+};
+
+struct MemoryFile {
+    const unsigned char* data;
+    size_t size;
+    size_t pos;
+};
+
+size_t memRead(void* out, size_t size, size_t count, void* source) {
+    MemoryFile* m = (MemoryFile*)source;
+    size_t want = size * count, left = m->size - m->pos;
+    if (want > left) want = left;
+    memcpy(out, m->data + m->pos, want);
+    m->pos += want;
+    return size ? want / size : 0;
+}
+
+int memSeek(void* source, ogg_int64_t offset, int whence) {
+    MemoryFile* m = (MemoryFile*)source;
+    long long base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? (long long)m->pos : (long long)m->size;
+    long long p = base + offset;
+    if (p < 0 || p > (long long)m->size) return -1;
+    m->pos = (size_t)p;
+    return 0;
+}
+
+long memTell(void* source) { return (long)((MemoryFile*)source)->pos; }
+
+// The whole music as mono samples ((left + right) / 2), as the analysis sees it.
+std::vector<float> decodeMusicMono() {
+    const char* path = "data/piisi.ogg";
+    MemoryFile file = {(const unsigned char*)brixLoadFile(path), (size_t)brixFileSize(path), 0};
+    ov_callbacks callbacks = {memRead, memSeek, nullptr, memTell};
+    OggVorbis_File vf;
+    std::vector<float> mono;
+    if (ov_open_callbacks(&file, &vf, nullptr, 0, callbacks) != 0) {
+        fprintf(stderr, "framegen: cannot decode %s\n", path);
+        exit(1);
+    }
+    int channels = ov_info(&vf, -1)->channels;
+    for (;;) {
+        float** pcm;
+        int section;
+        long n = ov_read_float(&vf, &pcm, 4096, &section);
+        if (n <= 0) break;
+        for (long i = 0; i < n; i++)
+            mono.push_back(channels > 1 ? (pcm[0][i] + pcm[1][i]) * 0.5f : pcm[0][i]);
+    }
+    ov_clear(&vf);
+    return mono;
+}
+
+// Steps the beat detector at 60 frames per second from the start up to `time`, leaving
+// the band levels of that moment and the beat counts the live show would have.
+void analyseUpTo(const std::vector<float>& mono, float time) {
+    int held[4] = {1, 1, 1, 1};
+    for (int b = 0; b < 4; b++) beatCount[b] = 0;
+    double seconds = time * 4.8;
+    float window[SPECTRUM_WINDOW], bins[SPECTRUM_BINS];
+    for (int frame = 0;; frame++) {
+        double at = frame / 60.0;
+        bool last = at >= seconds;
+        if (last) at = seconds;
+        long end = (long)(at * 44100.0);
+        for (int i = 0; i < SPECTRUM_WINDOW; i++) {
+            long k = end - SPECTRUM_WINDOW + i;
+            window[i] = k >= 0 && k < (long)mono.size() ? mono[k] : 0.0f;
+        }
+        brixComputeSpectrum(window, bins);
+        brixBeatStep(bins, bandLevel, beatCount, held);
+        if (last) break;
+    }
+}
+
+long testWindowProc(SysWindow* w, unsigned m, uintptr_t wp, intptr_t lp) {
+    return sysDefWindowProc(w, m, wp, lp);
+}
+
+void usage() {
+    fprintf(stderr, "usage: framegen [--size WxH] [--aspect 4:3|16:10|16:9] [--columns N] "
+                    "[--label] -o out.png T[:N2[:L0,L1,L2,L3]]...\n");
+    exit(2);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int width = 1280, height = 720, columns = 3;
+    float ratio = 16.0f / 9.0f;
+    bool label = false;
+    const char* out = nullptr;
+    std::vector<Moment> moments;
+    for (int i = 1; i < argc; i++) {
+        if (!strcmp(argv[i], "--size") && i + 1 < argc) {
+            if (sscanf(argv[++i], "%dx%d", &width, &height) != 2) usage();
+        } else if (!strcmp(argv[i], "--aspect") && i + 1 < argc) {
+            int w, h;
+            if (sscanf(argv[++i], "%d:%d", &w, &h) != 2) usage();
+            ratio = (float)w / (float)h;
+        } else if (!strcmp(argv[i], "--columns") && i + 1 < argc) {
+            columns = atoi(argv[++i]);
+        } else if (!strcmp(argv[i], "--label")) {
+            label = true;
+        } else if (!strcmp(argv[i], "-o") && i + 1 < argc) {
+            out = argv[++i];
+        } else {
+            Moment m;
+            char* rest = nullptr;
+            m.time = strtof(argv[i], &rest);
+            if (rest == argv[i]) usage();
+            if (*rest == ':') {
+                m.beats2 = (int)strtol(rest + 1, &rest, 10);
+                if (*rest == ':' && sscanf(rest + 1, "%f,%f,%f,%f", &m.levels[0], &m.levels[1],
+                                           &m.levels[2], &m.levels[3]) != 4)
+                    usage();
+            }
+            moments.push_back(m);
+        }
+    }
+    if (!out || moments.empty() || columns < 1) usage();
+
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    SysPixelFormat format = {32, 8, 16, 0, 0};
+    SysWindow* window = sysCreateWindow("framegen", 0, 0, width, height, 0, &format, testWindowProc);
+    if (!window) {
+        fprintf(stderr, "framegen: no GL window\n");
+        return 1;
+    }
+    mainWindow = window;
+    mainContext = sysCreateGLContext(window);
+    if (!mainContext || !sysMakeCurrent(window, mainContext)) {
+        fprintf(stderr, "framegen: no GL context\n");
+        return 1;
+    }
+    screenWidth = width;
+    screenHeight = height;
+    fullScreen = 0;
+    fsaaEnabled = 0;
+    aspectRatio = ratio;
+    aspectFactor = ratio / (16.0f / 9.0f);
+    screenTexWidth = brixPow2Size(screenWidth);
+    screenTexHeight = brixPow2Size((int)(screenHeight * aspectFactor));
+    brixCheckExtensions();
+    brixInitOverlay();
+    buildShowContent();
+    showStarted = 1;
+
+    std::vector<float> mono;
+    bool needMusic = false;
+    for (const Moment& m : moments) needMusic |= m.levels[0] < 0.0f || m.beats2 < 0;
+    if (needMusic) mono = decodeMusicMono();
+
+    int sheetColumns = moments.size() == 1 ? 1 : columns;
+    int scale = moments.size() == 1 ? 1 : 2;
+    int cellW = width / scale, cellH = height / scale;
+    int sheetRows = ((int)moments.size() + sheetColumns - 1) / sheetColumns;
+    std::vector<unsigned char> sheet((size_t)cellW * sheetColumns * cellH * sheetRows * 3, 0);
+    std::vector<unsigned char> frame((size_t)width * height * 4);
+
+    for (size_t n = 0; n < moments.size(); n++) {
+        const Moment& m = moments[n];
+        if (needMusic) analyseUpTo(mono, m.time);
+        if (m.beats2 >= 0) beatCount[2] = m.beats2;
+        if (m.levels[0] >= 0.0f)
+            for (int b = 0; b < 4; b++) bandLevel[b] = m.levels[b];
+        renderShowFrameAt(m.time);
+        if (label) {
+            brixOverlayPrintf("t %.2f", m.time);
+            brixOverlayPrintf("N2 %d", beatCount[2]);
+            brixOverlayPrintf("L %.1f %.1f", bandLevel[0], bandLevel[1]);
+            brixOverlayPrintf("  %.1f %.1f", bandLevel[2], bandLevel[3]);
+            brixDrawTextOverlay();
+        }
+        glFinish();
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
+        GLenum error = glGetError();
+        if (error != GL_NO_ERROR) fprintf(stderr, "framegen: GL error 0x%x at t=%g\n", error, m.time);
+        printf("t=%.3f N2=%d levels %.3f %.3f %.3f %.3f\n", m.time, beatCount[2], bandLevel[0],
+               bandLevel[1], bandLevel[2], bandLevel[3]);
+
+        int cx = (int)(n % sheetColumns) * cellW, cy = (int)(n / sheetColumns) * cellH;
+        size_t stride = (size_t)cellW * sheetColumns * 3;
+        for (int y = 0; y < cellH; y++) {
+            for (int x = 0; x < cellW; x++) {
+                for (int c = 0; c < 3; c++) {
+                    int sum = 0;
+                    for (int dy = 0; dy < scale; dy++)
+                        for (int dx = 0; dx < scale; dx++) {
+                            // GL rows are bottom first; the sheet is top first.
+                            int sy = height - 1 - (y * scale + dy);
+                            sum += frame[((size_t)sy * width + x * scale + dx) * 4 + c];
+                        }
+                    sheet[(size_t)(cy + y) * stride + (size_t)(cx + x) * 3 + c] =
+                        (unsigned char)(sum / (scale * scale));
+                }
+            }
+        }
+    }
+    if (!stbi_write_png(out, cellW * sheetColumns, cellH * sheetRows, 3, sheet.data(),
+                        cellW * sheetColumns * 3)) {
+        fprintf(stderr, "framegen: cannot write %s\n", out);
+        return 1;
+    }
+    return 0;
+}
