@@ -10,11 +10,6 @@ const Texture* currentTarget = nullptr;
 int frameVertexCount = 0;
 int framePolygonCount = 0;
 
-// The overlay's line counters live with the overlay; these weak definitions only stand in
-// while the overlay is not linked, so the frame reset never depends on it being present.
-__attribute__((weak)) int statsLineCount = 0;
-__attribute__((weak)) int textLineCount = 0;
-
 // current, point, polygon, polygon stipple, pixel mode, lighting, fog, depth, accum,
 // stencil, viewport, enable, hint, list, texture. Line, transform, colour buffer,
 // evaluator and scissor are left out on purpose: blend factors and the alpha function set
