@@ -17,15 +17,15 @@ struct Routing {
 const Routing routing[instrumentCount] = {
     /* kick  */ {1.00f, 0.00f, 0.00f, 0.0f},
     /* clap  */ {0.90f, 0.22f, 0.00f, 0.0f},
-    /* snare */ {0.80f, 0.20f, 0.00f, 0.3f},
-    /* hatC  */ {0.70f, 0.04f, 0.00f, 0.3f},
-    /* hatO  */ {0.55f, 0.06f, 0.00f, 0.3f},
-    /* crash */ {0.30f, 0.10f, 0.00f, 0.3f},
-    /* bass  */ {1.00f, 0.00f, 0.00f, 0.6f},
-    /* pad   */ {0.80f, 0.55f, 0.00f, 0.7f},
-    /* lead  */ {0.70f, 0.30f, 0.30f, 0.35f},
-    /* arp   */ {0.60f, 0.25f, 0.40f, 0.5f},
-    /* sweep */ {0.50f, 0.40f, 0.00f, 0.3f},
+    /* snare */ {0.80f, 0.20f, 0.00f, 0.5f},
+    /* hatC  */ {1.00f, 0.04f, 0.00f, 0.6f},
+    /* hatO  */ {0.80f, 0.06f, 0.00f, 0.6f},
+    /* crash */ {0.30f, 0.10f, 0.00f, 0.6f},
+    /* bass  */ {1.00f, 0.00f, 0.00f, 0.85f},
+    /* pad   */ {0.90f, 0.55f, 0.00f, 0.85f},
+    /* lead  */ {1.15f, 0.30f, 0.30f, 0.7f},
+    /* arp   */ {0.80f, 0.25f, 0.40f, 0.75f},
+    /* sweep */ {0.50f, 0.40f, 0.00f, 0.5f},
 };
 
 void renderEvent(Stereo& bus, const Event& e, uint32_t seed) {
@@ -70,17 +70,20 @@ void renderEvent(Stereo& bus, const Event& e, uint32_t seed) {
     }
 }
 
-// The side-chain: a dip after every kick, fast in and exponential out.
+// The side-chain: a dip around every kick. It starts 4 ms early (the score says when the
+// kick comes), so the kick's first transient already has the headroom to itself.
 std::vector<float> kickDucking(const Score& score, int64_t frames) {
     std::vector<float> env(frames, 0.0f);
+    const int64_t lead = (int64_t)(0.004 * sampleRate);
     const int64_t len = (int64_t)(0.25 * sampleRate);
     for (const Event& e : score.events) {
         if (e.inst != instKick) continue;
         int64_t at = stepToFrame(e.step);
-        for (int64_t i = 0; i < len && at + i < frames; i++) {
-            double t = (double)i / sampleRate;
-            float v = (float)(std::min(1.0, t / 0.003) * exp(-t / 0.08));
-            env[at + i] = std::max(env[at + i], v);
+        for (int64_t i = -lead; i < len; i++) {
+            int64_t k = at + i;
+            if (k < 0 || k >= frames) continue;
+            float v = i < 0 ? (float)(lead + i) / lead : (float)exp(-(double)i / sampleRate / 0.08);
+            env[k] = std::max(env[k], v);
         }
     }
     return env;
@@ -154,13 +157,13 @@ Stereo renderTrack(const Score& score, const MixOptions& opt) {
 
     // Dotted-eighth echoes: they fall between the sixteenths and widen the leads.
     applyPingPong(delaySend, stepToFrame(3), 0.42f, 3500.0);
-    applyGainCurve(delaySend, duckCurve(duck, 0.3f));
+    applyGainCurve(delaySend, duckCurve(duck, 0.5f));
     addScaled(master, delaySend, 0.8f);
     addScaled(reverbSend, delaySend, 0.3f);
     delaySend = Stereo();
 
     applyReverb(reverbSend, {0.78f, 0.55f, 220.0f, 4500.0f});
-    applyGainCurve(reverbSend, duckCurve(duck, 0.5f));
+    applyGainCurve(reverbSend, duckCurve(duck, 0.6f));
     addScaled(master, reverbSend, 1.0f);
     reverbSend = Stereo();
 

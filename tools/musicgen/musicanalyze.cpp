@@ -144,6 +144,21 @@ int main(int argc, char** argv) {
         printf("  %-9s %6.2f .. %6.2f (%.2f patterns)\n", sceneNames[r.scene], r.fromPattern,
                r.toPattern, r.toPattern - r.fromPattern);
 
+    // Spread of each band level over the main part (patterns 8 to 27).
+    printf("\nband levels over patterns 8 to 27, percentiles 10 / 50 / 90 / 99 / max:\n");
+    for (int b = 0; b < BAND_COUNT; b++) {
+        std::vector<float> v;
+        for (const music::DetectorFrame& f : frames) {
+            double p = f.seconds / music::patternSeconds;
+            if (p >= 8.0 && p < 27.0) v.push_back(f.level[b]);
+        }
+        if (v.empty()) break;
+        std::sort(v.begin(), v.end());
+        auto at = [&](double q) { return v[std::min(v.size() - 1, (size_t)(q * v.size()))]; };
+        printf("  band %d: %.2f / %.2f / %.2f / %.2f / %.2f\n", b, at(0.1), at(0.5), at(0.9),
+               at(0.99), v.back());
+    }
+
     music::Loudness loud;
     if (music::measureLoudness(audio, loud))
         printf("\nintegrated loudness %.2f LUFS, true peak %.2f dBTP, sample peak %.2f dBFS\n",

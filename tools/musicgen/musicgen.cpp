@@ -45,6 +45,6 @@ int main(int argc, char** argv) {
         fprintf(stderr, "musicgen: cannot write %s\n", wav.c_str());
         return 1;
     }
-    if (!out.empty() && !music::writeOggVorbis(out, audio, 0.4f)) return 1;
+    if (!out.empty() && !music::writeOggVorbis(out, audio, 0.6f)) return 1;
     return 0;
 }

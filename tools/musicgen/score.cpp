@@ -179,13 +179,13 @@ struct Composer {
             };
             if (pl.kick == 1) {
                 add(instKick, b0, 0, 0, 1.0f);
-                add(instKick, b0 + 8, 0, 0, 0.95f);
+                add(instKick, b0 + 8, 0, 0, 1.0f);
             } else if (pl.kick == 2 || (pl.kick == 3 && !lastBar)) {
                 for (int k = 0; k < 4; k++)
-                    add(instKick, b0 + 4 * k, 0, 0, k == 0 ? 1.0f : 0.96f);
+                    add(instKick, b0 + 4 * k, 0, 0, 1.0f);
             } else if (pl.kick >= 4) {
                 for (int s : twoStep[pl.kick - 4][bar])
-                    if (s >= 0) add(instKick, b0 + s, 0, 0, s == 0 ? 1.0f : 0.95f);
+                    if (s >= 0) add(instKick, b0 + s, 0, 0, 1.0f);
             }
             // Claps on the backbeat.
             if (pl.clap) {

@@ -54,19 +54,28 @@ void voiceKick(Stereo& bus, int64_t start, float vel) {
     OnePole clickTone;
     onePoleSet(clickTone, 5000.0);
     double phase = 0.0;
-    const float drive = 4.5f;
+    // A hard-clipped body held for 45 ms, then a clean sine tail: the clipped part's
+    // harmonics fill the whole low band for the first few analysis frames, and the band
+    // empties quickly once the body decays.
+    const float drive = 10.0f;
+    Svf round;
+    svfSet(round, 900.0, 0.5);
     const float norm = 1.0f / softClip(drive);
     for (int64_t i = 0; i < n; i++) {
         double t = (double)i / sampleRate;
-        double f = 52.0 + 200.0 * exp(-t / 0.018) + 500.0 * exp(-t / 0.0025);
+        double f = 45.0 + 200.0 * exp(-t / 0.018) + 500.0 * exp(-t / 0.0025);
         phase += f / sampleRate;
-        float body = (float)sin(twoPi * phase);
-        float amp = (float)(std::min(1.0, t / 0.0008) * exp(-t / 0.1));
+        float s = (float)sin(twoPi * phase);
+        float body = t < 0.045 ? 1.0f : (float)exp(-(t - 0.045) / 0.03);
+        float tail = (1.0f - body) * 0.3f * (float)exp(-(t - 0.045) / 0.08);
+        float amp = (float)std::min(1.0, t / 0.0008);
         double fade = (len - t) / 0.02;
         if (fade < 1.0) amp *= (float)fade;
-        float x = softClip(body * amp * drive) * norm;
-        float click = onePoleStep(clickTone, rngNoise(rng)) * (float)exp(-t / 0.003) * 0.5f;
-        float y = vel * 0.95f * (x + click);
+        // Rounded off above the low band without overshoot (critically damped), so a
+        // lossy encoder has no sharp corners to ring on.
+        float x = svfStep(round, (body * softClip(s * drive) * norm + tail * s) * amp).low;
+        float click = onePoleStep(clickTone, rngNoise(rng)) * (float)exp(-t / 0.003) * 0.25f;
+        float y = vel * (x + click);
         if (!put(bus, start + i, y, y)) break;
     }
 }
@@ -85,7 +94,10 @@ void voiceClap(Stereo& bus, int64_t start, float vel, uint32_t seed) {
             if (t >= b) env += exp(-(t - b) / 0.0035) * (t - b < 0.0003 ? (t - b) / 0.0003 : 1.0);
         if (t >= 0.031) env += 0.75 * exp(-(t - 0.031) / 0.055);
         float w = rngNoise(rng);
-        float y = (0.8f * svfStep(body, w).band + 1.6f * svfStep(air, w).band) * (float)env * vel;
+        float y = (1.4f * svfStep(body, w).band + 1.2f * svfStep(air, w).band) * (float)env * vel;
+        // Saturated: noise bursts have a high crest factor, and unclipped they would only
+        // make the master limiter duck everything else.
+        y = 0.8f * softClip(y * 1.25f);
         if (!put(bus, start + i, y, y)) break;
     }
 }
@@ -99,7 +111,7 @@ void voiceSnare(Stereo& bus, int64_t start, float vel, float tone, uint32_t seed
     for (int64_t i = 0; i < n; i++) {
         double t = (double)i / sampleRate;
         phase += (175.0 + 60.0 * exp(-t / 0.01)) / sampleRate;
-        float body = (float)(sin(twoPi * phase) * exp(-t / 0.045)) * 0.6f;
+        float body = (float)(sin(twoPi * phase) * exp(-t / 0.045)) * (0.2f + 0.4f * tone);
         float noise = svfStep(shape, rngNoise(rng)).band * (float)exp(-t / 0.07) * 1.3f;
         float att = (float)std::min(1.0, t / 0.0005);
         float y = (body + noise) * att * vel;
@@ -121,7 +133,7 @@ void voiceHat(Stereo& bus, int64_t start, float vel, bool open, float pan, uint3
         double t = (double)i / sampleRate;
         float src = 0.6f * metalStep(metal, 1.65) + 0.5f * rngNoise(rng);
         float y = svfStep(hp2, svfStep(hp1, src).high).high;
-        y *= (float)(exp(-t / decay) * std::min(1.0, t / 0.0004)) * vel;
+        y *= (float)(exp(-t / decay) * std::min(1.0, t / 0.0004)) * vel * 1.4f;
         if (!put(bus, start + i, y * gl, y * gr)) break;
     }
 }
@@ -178,7 +190,7 @@ void voicePad(Stereo& bus, int64_t start, int note, double hold, float vel, floa
     for (int64_t i = 0; i < n; i++) {
         double t = (double)i / sampleRate;
         if ((i & 31) == 0) {
-            double cut = 500.0 + 2600.0 * bright + 300.0 * sin(twoPi * 0.21 * t);
+            double cut = 700.0 + 3200.0 * bright + 300.0 * sin(twoPi * 0.21 * t);
             svfSet(fl, cut, 0.8);
             svfSet(fr, cut * 1.05, 0.8);
         }
@@ -208,7 +220,7 @@ void voiceLead(Stereo& bus, int64_t start, int note, double hold, float vel, flo
         if ((i & 15) == 0) svfSet(lp, 700.0 + bright * (1400.0 + 4200.0 * exp(-t / 0.16)), 2.2);
         float x = 0.5f * sawStep(a, hz * 1.004 * vib) + 0.5f * sawStep(b, hz * 0.996 * vib) +
                   0.3f * squareStep(c, hz * 0.5 * vib);
-        float y = svfStep(lp, x).low * adsrLevel(env, t, hold) * vel * 0.16f;
+        float y = svfStep(lp, x).low * adsrLevel(env, t, hold) * vel * 0.2f;
         if (!put(bus, start + i, y, y)) break;
     }
 }

@@ -1,0 +1,201 @@
+// Checks the generated music the way the show will hear it: format, loudness, and the
+// beat detector's response, which decides when the middle scenes change.
+#include "score.h"
+#include "track_analysis.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+constexpr double mainFrom = 8.0, mainTo = 27.0; // patterns with the full beat
+
+struct Heard {
+    music::DecodedAudio audio;
+    std::vector<float> mono;
+};
+
+const Heard& heard() {
+    static const Heard h = [] {
+        Heard x;
+        if (music::decodeOgg(MUSIC_FILE, x.audio)) x.mono = music::monoMix(x.audio);
+        return x;
+    }();
+    return h;
+}
+
+class MusicTrack : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (heard().mono.empty()) FAIL() << "cannot decode " << MUSIC_FILE;
+    }
+};
+
+TEST_F(MusicTrack, IsStereoAt44100AndAboutThirtyOneAndAHalfPatternsLong) {
+    const music::DecodedAudio& a = heard().audio;
+    EXPECT_EQ(a.rate, 44100);
+    EXPECT_EQ(a.channels, 2);
+    double seconds = (double)a.left.size() / a.rate;
+    EXPECT_GE(seconds, 150.0);
+    EXPECT_LE(seconds, 153.0);
+    // It ends in silence rather than being cut off mid-note.
+    float tail = 0.0f;
+    for (size_t i = a.left.size() - 4410; i < a.left.size(); i++)
+        tail = std::max({tail, fabsf(a.left[i]), fabsf(a.right[i])});
+    EXPECT_LT(tail, 0.01f);
+}
+
+TEST_F(MusicTrack, LoudnessAndPeaksLeaveHeadroom) {
+    music::Loudness l;
+    ASSERT_TRUE(music::measureLoudness(heard().audio, l));
+    EXPECT_GE(l.integratedLufs, -14.0);
+    EXPECT_LE(l.integratedLufs, -10.0);
+    EXPECT_LT(l.truePeakDbfs, -1.0);
+}
+
+// The live frame clock never lines up with the music the same way twice, so the beat
+// behaviour must hold whatever the phase of the frames against the beat.
+class MusicBeats : public ::testing::TestWithParam<double> {
+  protected:
+    std::vector<music::DetectorFrame> frames;
+    void SetUp() override {
+        if (heard().mono.empty()) FAIL() << "cannot decode " << MUSIC_FILE;
+        frames = music::runDetector(heard().mono, heard().audio.rate, 60.0, GetParam() / 60.0);
+    }
+    static double patternOf(const music::DetectorFrame& f) {
+        return f.seconds / music::patternSeconds;
+    }
+};
+
+TEST_P(MusicBeats, BandTwoStepsSixToTenTimesPerMainPattern) {
+    auto table = music::summarisePatterns(frames);
+    ASSERT_GE(table.size(), (size_t)mainTo);
+    for (int p = (int)mainFrom; p < (int)mainTo; p++) {
+        EXPECT_GE(table[p].beats[2], 6) << "pattern " << p;
+        EXPECT_LE(table[p].beats[2], 10) << "pattern " << p;
+    }
+}
+
+TEST_P(MusicBeats, EveryMiddleSceneShowsForAtLeastTwoPatterns) {
+    double longest[4] = {0, 0, 0, 0};
+    for (const music::SceneRun& r : music::middleSceneRuns(frames))
+        longest[r.scene] = std::max(longest[r.scene], r.toPattern - r.fromPattern);
+    for (int s = 0; s < 4; s++)
+        EXPECT_GE(longest[s], 2.0) << "scene " << s;
+}
+
+TEST_P(MusicBeats, BandZeroCountsEachKickAndNothingElse) {
+    // Kick onsets from the score that produced the file. Every kick of the main part must
+    // be counted, and every beat counted in the main part must belong to a kick (one just
+    // before pattern 8 or just after 27 is still a kick).
+    std::vector<double> kicks;
+    for (const music::Event& e : music::composeScore().events)
+        if (e.inst == music::instKick) kicks.push_back(music::stepToSeconds(e.step));
+    ASSERT_GT(kicks.size(), 100u);
+    // A beat counts in the first frames after an onset; 70 ms allows for the window.
+    const double reach = 0.07;
+    auto inMain = [](double seconds) {
+        double p = seconds / music::patternSeconds;
+        return p >= mainFrom && p < mainTo;
+    };
+    std::vector<double> beats;
+    for (size_t i = 1; i < frames.size(); i++)
+        if (frames[i].count[0] != frames[i - 1].count[0]) beats.push_back(frames[i].seconds);
+    // Reported as pattern.beat so a failure points straight at the bar to look at.
+    auto where = [](double seconds) {
+        double p = seconds / music::patternSeconds;
+        char buf[32];
+        snprintf(buf, sizeof buf, " %d.%05.2f", (int)p, fmod(p, 1.0) * 16.0);
+        return std::string(buf);
+    };
+    std::string missed, extra;
+    for (double k : kicks) {
+        if (!inMain(k)) continue;
+        bool hit = false;
+        for (double b : beats)
+            hit = hit || (b >= k && b <= k + reach);
+        if (!hit) missed += where(k);
+    }
+    for (double b : beats) {
+        if (!inMain(b)) continue;
+        bool onKick = false;
+        for (double k : kicks)
+            onKick = onKick || (b >= k && b <= k + reach);
+        if (!onKick) extra += where(b);
+    }
+    EXPECT_EQ(missed, "") << "kicks without a band-0 beat";
+    EXPECT_EQ(extra, "") << "band-0 beats away from any kick";
+}
+
+TEST_P(MusicBeats, BandLevelsCoverTheRangesTheScenesUse) {
+    size_t mainFrames = 0, low0 = 0, low1 = 0, loud0 = 0, loud1 = 0;
+    float max2 = 0.0f, max3 = 0.0f;
+    for (const music::DetectorFrame& f : frames) {
+        max2 = std::max(max2, f.level[2]);
+        max3 = std::max(max3, f.level[3]);
+        double p = patternOf(f);
+        if (p < mainFrom || p >= mainTo) continue;
+        mainFrames++;
+        low0 += f.level[0] <= 2.0f;
+        low1 += f.level[1] <= 2.0f;
+        loud0 += f.level[0] > 1.0f;
+        loud1 += f.level[1] > 1.0f;
+    }
+    // Mostly within 0..2, with loud moments above 1.
+    EXPECT_GT(low0, mainFrames * 8 / 10);
+    EXPECT_GT(low1, mainFrames * 95 / 100);
+    EXPECT_GT(loud0, mainFrames / 20);
+    EXPECT_GT(loud1, mainFrames / 100);
+    EXPECT_LE(max2, 2.0f);
+    EXPECT_LE(max3, 5.0f);
+    EXPECT_GT(max3, 2.0f); // the high band is used, not left dark
+}
+
+INSTANTIATE_TEST_SUITE_P(FramePhases, MusicBeats, ::testing::Values(0.0, 0.25, 0.5, 0.75));
+
+TEST(MusicFile, DecodesWithOggInfoAsVorbisStereo) {
+    const std::string tool = OGGINFO_PROGRAM;
+    if (tool.empty()) GTEST_SKIP() << "ogginfo not installed";
+    std::string cmd = tool + " '" + MUSIC_FILE + "' 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[512];
+    while (fgets(buf, sizeof buf, p))
+        out += buf;
+    pclose(p);
+    EXPECT_NE(out.find("Vorbis"), std::string::npos) << out;
+    EXPECT_NE(out.find("Channels: 2"), std::string::npos) << out;
+    EXPECT_NE(out.find("Rate: 44100"), std::string::npos) << out;
+    int minutes = 0;
+    double seconds = 0.0;
+    size_t at = out.find("Playback length: ");
+    ASSERT_NE(at, std::string::npos) << out;
+    ASSERT_EQ(sscanf(out.c_str() + at, "Playback length: %dm:%lfs", &minutes, &seconds), 2);
+    double total = minutes * 60 + seconds;
+    EXPECT_GE(total, 150.0);
+    EXPECT_LE(total, 153.0);
+}
+
+// A second run of the generator must give the very same bytes as the build did.
+TEST(MusicFile, RegeneratingGivesIdenticalBytes) {
+    std::string again = ::testing::TempDir() + "piisi_again.ogg";
+    std::string cmd = std::string("'") + MUSICGEN_PROGRAM + "' '" + again + "'";
+    ASSERT_EQ(system(cmd.c_str()), 0);
+    auto slurp = [](const std::string& path) {
+        std::ifstream f(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    };
+    std::string a = slurp(MUSIC_FILE), b = slurp(again);
+    remove(again.c_str());
+    ASSERT_FALSE(a.empty());
+    EXPECT_TRUE(a == b) << "sizes " << a.size() << " and " << b.size();
+}
+
+} // namespace
