@@ -19,6 +19,7 @@
 #include "mesh/shapes.h"
 #include "render/gl.h"
 #include "resources/archive.h"
+#include "resources/boxfilter.h"
 #include "resources/content.h"
 #include "resources/gentex.h"
 #include "resources/jpeg.h"
@@ -122,6 +123,39 @@ void deleteMesh(Mesh* m) {
     glDeleteLists(m->displayList, 1);
 }
 
+// The cost of memory touched for the first time (the machine's page faults): every
+// texture's storage in the GL is such memory, whatever the engine does.
+double freshMemoryMsPerMiB() {
+    const size_t bytes = 32u << 20;
+    double t0 = now();
+    unsigned char* p = (unsigned char*)malloc(bytes);
+    for (size_t i = 0; i < bytes; i += 4096)
+        p[i] = 1;
+    double ms = now() - t0;
+    volatile unsigned char sink = p[bytes / 2];
+    (void)sink;
+    free(p);
+    return ms / 32.0;
+}
+
+// The GL side of the JPEG textures alone: level 0 and its chain from a buffer that is
+// already in memory, into new textures of the same sizes.
+double uploadOnly(const std::vector<std::pair<int, int>>& sizes, std::vector<unsigned char>* warm) {
+    std::vector<GLuint> names(sizes.size());
+    glGenTextures((GLsizei)names.size(), names.data());
+    double t0 = now();
+    for (size_t i = 0; i < sizes.size(); i++) {
+        size_t bytes = (size_t)sizes[i].first * sizes[i].second * 4;
+        if (warm->size() < bytes) warm->resize(bytes, 255);
+        glBindTexture(GL_TEXTURE_2D, names[i]);
+        brixBuildBoxMipmaps(sizes[i].first, sizes[i].second, warm->data());
+    }
+    glFinish();
+    double ms = now() - t0;
+    glDeleteTextures((GLsizei)names.size(), names.data());
+    return ms;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -151,77 +185,31 @@ int main(int argc, char** argv) {
         modelVertices += m.vertexCount;
     if (!modelVertices) printf("the static models are empty in this build\n");
 
-    std::vector<double> floorMs, decodeMs, textureMs, generatedMs, shapesMs, modelsMs, stepsMs,
-        wholeMs, glFinishMs;
+    // Every row of the report, one sample per repetition. The first repetition starts
+    // with the whole precalculation, as the show runs it once in a fresh process: that
+    // column is the honest start-up figure; later repetitions reuse memory the process
+    // has already touched (GL storage freed by the previous repetition).
+    enum { FLOOR, DECODE, TEXTURES, UPLOAD, GENERATED, SHAPES, MODELS, STEPS, WHOLE, FRESH, ROWS };
+    const char* rowNames[ROWS] = {"floor: libjpeg alone, from memory",
+                                  "brixDecodeJpeg through the archive",
+                                  "JPEG textures (brixLoadTexture)",
+                                  "  of which GL upload with mip chain",
+                                  "noise, solid, screen, target chain",
+                                  "procedural meshes",
+                                  "static models (brixCompileMesh)",
+                                  "loading bar alone, 31 steps",
+                                  "buildShowContent",
+                                  "first touch of memory, per MiB"};
+    std::vector<double> samples[ROWS];
     std::vector<unsigned char> scratch;
+    double storageMiB = 0;
     for (int rep = 0; rep < repetitions; rep++) {
-        double t0 = now();
-        for (const auto& f : files)
-            decodeFloor(f, &scratch);
-        floorMs.push_back(now() - t0);
-
-        t0 = now();
-        for (const JpegItem* item : present) {
-            int w, h;
-            free(brixDecodeJpeg(item->colour ? item->colour : item->alpha, &w, &h));
-        }
-        decodeMs.push_back(now() - t0);
-
-        // The creating calls as the manifest makes them, each with its loading step.
-        std::vector<Texture*> textures;
-        t0 = now();
-        for (const JpegItem* item : present)
-            textures.push_back(brixLoadTexture(item->colour, item->alpha, nullptr,
-                                               brixMakeVec3(1, item->scaleT, 1), 0));
-        glFinish();
-        textureMs.push_back(now() - t0);
-
-        t0 = now();
-        textures.push_back(brixNoiseTexture(256, 256, 0, 128, brixMakeVec3(1, 1, 1), 0));
-        textures.push_back(brixNoiseTexture(256, 256, 192, 255, brixMakeVec3(1, 1, 1), 0));
-        textures.push_back(brixSolidTexture(16, 16, 255, 255, 255, 255, brixMakeVec3(1, 1, 1), 0));
-        TextureArray* chain = brixRenderTargetChain();
-        textures.push_back(brixScreenTexture());
-        glFinish();
-        generatedMs.push_back(now() - t0);
-        for (int i = 0; i < chain->count; i++)
-            deleteTexture(&chain->levels[i]);
-
-        std::vector<Mesh*> meshes;
-        t0 = now();
-        meshes.push_back(brixMakeSphere(16, 16, 0));
-        meshes.push_back(brixMakeBox(1.0f, 0));
-        meshes.push_back(brixMakeGrid(8, 8, brixMakeVec3(20, 20, 20), 0));
-        glFinish();
-        shapesMs.push_back(now() - t0);
-
-        t0 = now();
-        for (const StaticModel& m : staticModels)
-            meshes.push_back(brixCompileMesh(m.faces, m.positions, m.texCoords, nullptr,
-                                             m.smoothFaces, m.seamPairs, m.vertexCount, m.faceCount,
-                                             m.seamPairCount, 0));
-        glFinish();
-        modelsMs.push_back(now() - t0);
-
-        // The loading bar alone: 31 draws and swaps.
-        t0 = now();
-        for (int i = 0; i < 31; i++)
-            brixLoadingStep();
-        glFinish();
-        stepsMs.push_back(now() - t0);
-
-        for (Texture* t : textures)
-            deleteTexture(t);
-        for (Mesh* m : meshes)
-            deleteMesh(m);
-
+        double t0;
         if (complete) {
             t0 = now();
             buildShowContent();
-            double built = now() - t0;
             glFinish();
-            wholeMs.push_back(now() - t0);
-            glFinishMs.push_back(now() - t0 - built);
+            samples[WHOLE].push_back(now() - t0);
             Texture* all[] = {texEnvi,
                               texMarble,
                               texNoiseDark,
@@ -247,33 +235,104 @@ int main(int argc, char** argv) {
                 deleteTexture(t);
             for (int i = 0; i < renderTargets->count; i++)
                 deleteTexture(&renderTargets->levels[i]);
-            Mesh* built3[] = {meshSphere, meshCube,   meshPlane,  meshModel1, meshModel2,
+            Mesh* meshes[] = {meshSphere, meshCube,   meshPlane,  meshModel1, meshModel2,
                               meshModel3, meshModel4, meshModel5, meshModel6, meshModel7};
-            for (Mesh* m : built3)
+            for (Mesh* m : meshes)
                 deleteMesh(m);
         }
+
+        t0 = now();
+        for (const auto& f : files)
+            decodeFloor(f, &scratch);
+        samples[FLOOR].push_back(now() - t0);
+
+        t0 = now();
+        for (const JpegItem* item : present) {
+            int w, h;
+            free(brixDecodeJpeg(item->colour ? item->colour : item->alpha, &w, &h));
+        }
+        samples[DECODE].push_back(now() - t0);
+
+        // The creating calls as the manifest makes them, each with its loading step.
+        std::vector<Texture*> textures;
+        t0 = now();
+        for (const JpegItem* item : present)
+            textures.push_back(brixLoadTexture(item->colour, item->alpha, nullptr,
+                                               brixMakeVec3(1, item->scaleT, 1), 0));
+        glFinish();
+        samples[TEXTURES].push_back(now() - t0);
+        std::vector<std::pair<int, int>> sizes;
+        storageMiB = 0;
+        for (Texture* t : textures) {
+            sizes.push_back({t->width, t->height});
+            storageMiB += t->width * (double)t->height * 4 * 4 / 3 / 1048576;
+        }
+
+        t0 = now();
+        textures.push_back(brixNoiseTexture(256, 256, 0, 128, brixMakeVec3(1, 1, 1), 0));
+        textures.push_back(brixNoiseTexture(256, 256, 192, 255, brixMakeVec3(1, 1, 1), 0));
+        textures.push_back(brixSolidTexture(16, 16, 255, 255, 255, 255, brixMakeVec3(1, 1, 1), 0));
+        TextureArray* chain = brixRenderTargetChain();
+        textures.push_back(brixScreenTexture());
+        glFinish();
+        samples[GENERATED].push_back(now() - t0);
+        for (int i = 0; i < chain->count; i++)
+            deleteTexture(&chain->levels[i]);
+
+        std::vector<Mesh*> meshes;
+        t0 = now();
+        meshes.push_back(brixMakeSphere(16, 16, 0));
+        meshes.push_back(brixMakeBox(1.0f, 0));
+        meshes.push_back(brixMakeGrid(8, 8, brixMakeVec3(20, 20, 20), 0));
+        glFinish();
+        samples[SHAPES].push_back(now() - t0);
+
+        t0 = now();
+        for (const StaticModel& m : staticModels)
+            meshes.push_back(brixCompileMesh(m.faces, m.positions, m.texCoords, nullptr,
+                                             m.smoothFaces, m.seamPairs, m.vertexCount, m.faceCount,
+                                             m.seamPairCount, 0));
+        glFinish();
+        samples[MODELS].push_back(now() - t0);
+
+        t0 = now();
+        for (int i = 0; i < 31; i++)
+            brixLoadingStep();
+        glFinish();
+        samples[STEPS].push_back(now() - t0);
+
+        for (Texture* t : textures)
+            deleteTexture(t);
+        for (Mesh* m : meshes)
+            deleteMesh(m);
+
+        // After the textures are gone, so that both find the same memory free.
+        samples[UPLOAD].push_back(uploadOnly(sizes, &scratch));
+        samples[FRESH].push_back(freshMemoryMsPerMiB());
     }
 
-    double floor = median(floorMs), decode = median(decodeMs), texture = median(textureMs);
-    printf("%zu JPEGs, %d model vertices, %d repetitions, medians in ms\n", present.size(),
-           modelVertices, repetitions);
-    printf("  floor: libjpeg decode from memory     %8.1f\n", floor);
-    printf("  JPEG decode through the archive      %8.1f\n", decode);
-    printf("  JPEG textures (decode+build+upload)  %8.1f  of which not decoding %8.1f\n", texture,
-           texture - decode);
-    printf("  generated textures and targets       %8.1f\n", median(generatedMs));
-    printf("  procedural meshes                    %8.1f\n", median(shapesMs));
-    printf("  static models                        %8.1f\n", median(modelsMs));
-    printf("  loading bar alone (31 steps)         %8.1f\n", median(stepsMs));
-    double parts = texture + median(generatedMs) + median(shapesMs) + median(modelsMs);
-    printf("  sum of the parts                     %8.1f  = %.2f x floor\n", parts,
-           floor > 0 ? parts / floor : 0);
+    printf("%zu of 17 JPEGs, %d model vertices, %.0f MiB of JPEG texture storage, ms\n",
+           present.size(), modelVertices, storageMiB);
+    printf("  %-38s %9s %9s\n", "", "first", repetitions > 1 ? "median" : "");
+    for (int row = 0; row < ROWS; row++) {
+        if (samples[row].empty()) continue;
+        std::vector<double> rest(samples[row].begin() + 1, samples[row].end());
+        printf("  %-38s %9.1f", rowNames[row], samples[row][0]);
+        if (!rest.empty()) printf(" %9.1f", median(rest));
+        printf("\n");
+    }
+    double floor = median(samples[FLOOR]);
     if (complete) {
-        double whole = median(wholeMs);
-        printf("  buildShowContent                     %8.1f  = %.2f x floor (glFinish %.1f)\n",
-               whole, floor > 0 ? whole / floor : 0, median(glFinishMs));
+        std::vector<double> rest(samples[WHOLE].begin() + 1, samples[WHOLE].end());
+        printf("buildShowContent / floor: first %.2f", samples[WHOLE][0] / floor);
+        if (!rest.empty()) printf(", then %.2f", median(rest) / floor);
+        printf("\n");
     } else {
-        printf("  buildShowContent not run: assets missing\n");
+        double parts = 0;
+        for (int row : {TEXTURES, GENERATED, SHAPES, MODELS})
+            parts += samples[row][0];
+        printf("buildShowContent not run (assets missing); its parts, first run: %.2f x floor\n",
+               parts / floor);
     }
     return 0;
 }

@@ -10,8 +10,10 @@
 #include "app/error.h"
 #include "render/gl.h"
 #include "resources/archive.h"
+#include "resources/boxfilter.h"
 #include "resources/loading.h"
 #include "util/math.h"
+#include "util/scratch.h"
 
 namespace {
 
@@ -36,109 +38,142 @@ void jpegMessage(j_common_ptr cinfo, int level) {
     if (level < 0) jpegFatal(cinfo);
 }
 
-} // namespace
-
-unsigned char* brixDecodeJpeg(const char* path, int* width, int* height) {
-    FILE* file = brixOpenFile(path);
-
+struct JpegReader {
     jpeg_decompress_struct cinfo;
     JpegErrorManager err;
-    cinfo.err = jpeg_std_error(&err.base);
-    err.base.error_exit = jpegFatal;
-    err.base.emit_message = jpegMessage;
-    err.path = path;
-    jpeg_create_decompress(&cinfo);
-    jpeg_stdio_src(&cinfo, file);
-    jpeg_read_header(&cinfo, TRUE);
-    jpeg_start_decompress(&cinfo);
+    FILE* file;
+    int width, height;
+};
 
-    // Every caller copies three bytes per pixel: a grey or CMYK file would read past
-    // the rows, so it is refused here.
-    if (cinfo.output_components != 3)
+// Opens the asset and starts decompression with libjpeg's defaults, except that the
+// samples may be asked for as RGBA (libjpeg-turbo appends an opaque alpha; the colour
+// values are those of RGB output).
+void jpegOpen(JpegReader* r, const char* path, bool rgba) {
+    r->file = brixOpenFile(path);
+    r->cinfo.err = jpeg_std_error(&r->err.base);
+    r->err.base.error_exit = jpegFatal;
+    r->err.base.emit_message = jpegMessage;
+    r->err.path = path;
+    jpeg_create_decompress(&r->cinfo);
+    jpeg_stdio_src(&r->cinfo, r->file);
+    jpeg_read_header(&r->cinfo, TRUE);
+    // Every user takes three colour bytes per pixel: a grey or CMYK file would be read
+    // out of bounds, so it is refused here.
+    if (r->cinfo.out_color_space != JCS_RGB || r->cinfo.num_components != 3)
         brixFatalf("error decoding %s: %d colour components, expected 3", path,
-                   cinfo.output_components);
+                   r->cinfo.num_components);
+    if (rgba) r->cinfo.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&r->cinfo);
+    r->width = (int)r->cinfo.output_width;
+    r->height = (int)r->cinfo.output_height;
+}
 
-    int w = (int)cinfo.output_width;
-    int h = (int)cinfo.output_height;
-    size_t rowBytes = (size_t)w * 3;
-    unsigned char* image = (unsigned char*)malloc(rowBytes * (size_t)h);
-    // Rows are decoded straight into the result; several at a time where libjpeg
-    // offers them (its output can come in groups of up to max_v_samp_factor rows).
-    while (cinfo.output_scanline < cinfo.output_height) {
+// Decodes every row, top row first, into rows stride bytes apart.
+void jpegReadRows(JpegReader* r, unsigned char* out, size_t stride) {
+    jpeg_decompress_struct* cinfo = &r->cinfo;
+    // Several rows per call where libjpeg has them (up to max_v_samp_factor at once).
+    while (cinfo->output_scanline < cinfo->output_height) {
         JSAMPROW rows[4];
-        int want = h - (int)cinfo.output_scanline;
+        int want = (int)(cinfo->output_height - cinfo->output_scanline);
         if (want > 4) want = 4;
         for (int i = 0; i < want; i++)
-            rows[i] = image + rowBytes * (cinfo.output_scanline + (JDIMENSION)i);
-        jpeg_read_scanlines(&cinfo, rows, (JDIMENSION)want);
+            rows[i] = out + stride * (cinfo->output_scanline + i);
+        jpeg_read_scanlines(cinfo, rows, (JDIMENSION)want);
     }
+}
 
-    *width = w;
-    *height = h;
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-    fclose(file);
-    return image;
+void jpegClose(JpegReader* r) {
+    jpeg_finish_decompress(&r->cinfo);
+    jpeg_destroy_decompress(&r->cinfo);
+    fclose(r->file);
 }
 
 // The power-of-two size of an image side. brixPow2Size gives 0 for a side of 1, which
 // would leave no room for the image's one row or column: 1 is a power of two itself.
 // Above 65536 stays 0 (no GL takes such a texture).
-static int textureSize(int size) {
+int textureSize(int size) {
     if (size == 1) return 1;
     return brixPow2Size(size);
+}
+
+} // namespace
+
+unsigned char* brixDecodeJpeg(const char* path, int* width, int* height) {
+    JpegReader reader;
+    jpegOpen(&reader, path, false);
+    size_t rowBytes = (size_t)reader.width * 3;
+    unsigned char* image = (unsigned char*)malloc(rowBytes * (size_t)reader.height);
+    jpegReadRows(&reader, image, rowBytes);
+    *width = reader.width;
+    *height = reader.height;
+    jpegClose(&reader);
+    return image;
 }
 
 Texture* brixLoadTexture(const char* colourPath, const char* alphaPath, PixelFilter filter,
                          Vec3 scale, uint32_t flags) {
     uint32_t effective = flags & textureCreateFlagMask;
     Texture* texture = (Texture*)calloc(1, sizeof(Texture));
+    if (!colourPath && !alphaPath) brixFatal("stoopid");
 
-    int width = 0, height = 0;
-    unsigned char* colour = nullptr;
+    // The alpha image is decoded first; with a colour image it is only a side buffer.
     unsigned char* alpha = nullptr;
-    if (colourPath) {
-        int alphaWidth = 0, alphaHeight = 0;
-        if (alphaPath) alpha = brixDecodeJpeg(alphaPath, &alphaWidth, &alphaHeight);
-        colour = brixDecodeJpeg(colourPath, &width, &height);
-        // The alpha image is indexed with the colour image's rows and columns.
-        if (alpha && (alphaWidth != width || alphaHeight != height))
-            brixFatalf("error loading %s: alpha image %s is %d x %d, colour image %d x %d",
-                       colourPath, alphaPath, alphaWidth, alphaHeight, width, height);
-    } else {
-        if (!alphaPath) brixFatal("stoopid");
-        alpha = brixDecodeJpeg(alphaPath, &width, &height);
-        colour = (unsigned char*)malloc((size_t)width * height * 3);
-        memset(colour, 255, (size_t)width * height * 3);
-    }
+    int alphaWidth = 0, alphaHeight = 0;
+    if (colourPath && alphaPath) alpha = brixDecodeJpeg(alphaPath, &alphaWidth, &alphaHeight);
 
-    int width2 = textureSize(width);
-    int height2 = textureSize(height);
+    // The picture is decoded straight into the upload buffer as RGBA: with only an alpha
+    // image, that image's pixels are turned into white texels below.
+    const char* picturePath = colourPath ? colourPath : alphaPath;
+    JpegReader reader;
+    jpegOpen(&reader, picturePath, true);
+    const int width = reader.width, height = reader.height;
+    // The alpha image is indexed with the colour image's rows and columns.
+    if (alpha && (alphaWidth != width || alphaHeight != height))
+        brixFatalf("error loading %s: alpha image %s is %d x %d, colour image %d x %d", colourPath,
+                   alphaPath, alphaWidth, alphaHeight, width, height);
+    const int width2 = textureSize(width);
+    const int height2 = textureSize(height);
     if (!width2 || !height2)
-        brixFatalf("error loading %s: %d x %d is too large for a texture",
-                   colourPath ? colourPath : alphaPath, width, height);
-    size_t texelCount = (size_t)width2 * height2;
-    unsigned char* upload = (unsigned char*)malloc(texelCount * 4);
-    memset(upload, 255, texelCount * 4);
+        brixFatalf("error loading %s: %d x %d is too large for a texture", picturePath, width,
+                   height);
 
-    for (int r = 0; r < height; r++) {
-        const unsigned char* src = colour + (size_t)r * width * 3;
-        const unsigned char* srcAlpha = alpha ? alpha + (size_t)r * width * 3 : nullptr;
-        unsigned char* dst = upload + (size_t)r * width2 * 4;
-        for (int c = 0; c < width; c++, src += 3, dst += 4) {
-            uint32_t R = src[0], G = src[1], B = src[2];
-            uint32_t A = srcAlpha ? srcAlpha[(size_t)c * 3] : 255u;
-            if (filter) {
-                uint32_t out = filter(R | G << 8 | B << 16 | A << 24);
-                R = out & 0xff;
-                G = (out >> 8) & 0xff;
-                B = (out >> 16) & 0xff;
-                A = out >> 24;
+    // The upload buffer comes from the scratch pool, whose pages stay mapped from one
+    // texture to the next; fresh memory costs more to touch than decoding fills it.
+    const size_t rowBytes = (size_t)width2 * 4;
+    const size_t bytes = rowBytes * height2;
+    void* mark = brixTempAlloc(0);
+    const bool scratch = bytes <= SCRATCH_POOL_SIZE / 2;
+    unsigned char* upload =
+        scratch ? (unsigned char*)brixTempAlloc((unsigned)bytes) : (unsigned char*)malloc(bytes);
+    jpegReadRows(&reader, upload, rowBytes);
+    jpegClose(&reader);
+
+    // Padding: opaque white right of the image and below it.
+    for (int r = 0; r < height; r++)
+        memset(upload + r * rowBytes + (size_t)width * 4, 255, (size_t)(width2 - width) * 4);
+    memset(upload + (size_t)height * rowBytes, 255, (size_t)(height2 - height) * rowBytes);
+
+    if (!colourPath || alpha || filter) {
+        for (int r = 0; r < height; r++) {
+            unsigned char* t = upload + r * rowBytes;
+            const unsigned char* a = alpha ? alpha + (size_t)r * width * 3 : nullptr;
+            for (int c = 0; c < width; c++, t += 4) {
+                if (!colourPath) {
+                    t[3] = t[0];
+                    t[0] = t[1] = t[2] = 255;
+                } else if (a) {
+                    t[3] = a[(size_t)c * 3];
+                }
+                if (filter) {
+                    uint32_t in = (uint32_t)t[0] | (uint32_t)t[1] << 8 | (uint32_t)t[2] << 16 |
+                                  (uint32_t)t[3] << 24;
+                    uint32_t out = filter(in);
+                    t[0] = (unsigned char)out;
+                    t[1] = (unsigned char)(out >> 8);
+                    t[2] = (unsigned char)(out >> 16);
+                    t[3] = (unsigned char)(out >> 24);
+                }
             }
-            dst[0] = (unsigned char)R;
-            dst[1] = (unsigned char)G;
-            dst[2] = (unsigned char)B;
-            dst[3] = (unsigned char)A;
         }
     }
 
@@ -157,12 +192,13 @@ Texture* brixLoadTexture(const char* colourPath, const char* alphaPath, PixelFil
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width2, height2, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      upload);
     else
-        gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA8, width2, height2, GL_RGBA, GL_UNSIGNED_BYTE,
-                          upload);
+        brixBuildBoxMipmaps(width2, height2, upload);
 
-    free(colour);
     free(alpha);
-    free(upload);
+    if (scratch)
+        brixTempFree(mark);
+    else
+        free(upload);
     brixLoadingStep();
     return texture;
 }
