@@ -21,10 +21,10 @@ NormalImage bakeNormals(const TriMesh& m, const std::vector<FaceUV>& tc, int wid
         }
         double area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
         if (std::fabs(area) < 1e-12) continue;
-        int x0 = std::max(0, int(std::floor(std::min({x[0], x[1], x[2]}) - 1.5)));
-        int x1 = std::min(width - 1, int(std::ceil(std::max({x[0], x[1], x[2]}) + 1.5)));
-        int y0 = std::max(0, int(std::floor(std::min({y[0], y[1], y[2]}) - 1.5)));
-        int y1 = std::min(height - 1, int(std::ceil(std::max({y[0], y[1], y[2]}) + 1.5)));
+        int x0 = std::max(0, int(std::floor(std::min({x[0], x[1], x[2]}) - 2.0)));
+        int x1 = std::min(width - 1, int(std::ceil(std::max({x[0], x[1], x[2]}) + 2.0)));
+        int y0 = std::max(0, int(std::floor(std::min({y[0], y[1], y[2]}) - 2.0)));
+        int y1 = std::min(height - 1, int(std::ceil(std::max({y[0], y[1], y[2]}) + 2.0)));
         double elen[3];
         for (int k = 0; k < 3; ++k) {
             int a = (k + 1) % 3, b = (k + 2) % 3;
@@ -42,7 +42,7 @@ NormalImage bakeNormals(const TriMesh& m, const std::vector<FaceUV>& tc, int wid
                     double d = -e / (area > 0 ? 1 : -1) / elen[k];
                     outside = std::max(outside, d);
                 }
-                if (outside > 1.0) continue;
+                if (outside > 1.5) continue;
                 size_t i = size_t(py) * width + px;
                 if (float(outside) >= dist[i]) continue;
                 dist[i] = float(outside);

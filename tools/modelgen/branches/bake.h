@@ -12,7 +12,7 @@ struct NormalImage {
     std::vector<char> covered;
 };
 
-// For every texel a face covers (plus a one-texel margin) calls shade with the surface
+// For every texel a face covers (plus a 1.5-texel margin) calls shade with the surface
 // point, its barycentric weights and the face; then fills the rest by dilation.
 using TexelShader = std::function<V3(int face, const double bary[3])>;
 NormalImage bakeNormals(const TriMesh& m, const std::vector<FaceUV>& texCoords, int width,

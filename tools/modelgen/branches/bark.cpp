@@ -42,7 +42,7 @@ double ridgeHeight(const BarkStyle& s, V3 p, V3 t) {
               noise3(q * 0.35 + v3(0, 0, 5.7)));
     double crack = std::fabs(noise3(q + w * 0.6));
     double plates = std::pow(std::min(1.0, crack * 1.6), 0.6);
-    double grain = 0.25 * noise3(q * 2.3) + 0.12 * noise3(q * 5.1);
+    double grain = 0.25 * noise3(q * 2.3);
     return plates + grain;
 }
 

@@ -141,10 +141,14 @@ V3 fieldGradient(const BranchField& f, V3 p) {
 }
 
 V3 projectToSurface(const BranchField& f, V3 p) {
+    const double h = 1e-6;
     for (int it = 0; it < 6; ++it) {
         double v = fieldValue(f, p);
         if (std::fabs(v) < 1e-7) break;
-        V3 g = fieldGradient(f, p);
+        // Forward differences are plenty for Newton steps and save three evaluations.
+        V3 g = v3(fieldValue(f, p + v3(h, 0, 0)) - v, fieldValue(f, p + v3(0, h, 0)) - v,
+                  fieldValue(f, p + v3(0, 0, h)) - v) *
+               (1.0 / h);
         double g2 = dot(g, g);
         if (g2 < 1e-12) break;
         p -= g * (v / g2);

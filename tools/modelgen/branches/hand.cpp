@@ -59,6 +59,16 @@ struct HandBuilder {
         return out;
     }
 
+    // Thicker at the joints (every perSpan points), like knuckles or the nodes of a stem.
+    static void knobbly(Branch& b, int perSpan, double amount) {
+        for (size_t i = 0; i < b.points.size(); ++i) {
+            double along = double(i) / perSpan;
+            double frac = along - std::floor(along);
+            b.radii[i] *= 1.0 + amount * std::exp(-frac * frac * 40) +
+                          amount * std::exp(-(1 - frac) * (1 - frac) * 40);
+        }
+    }
+
     // A twig out of branch 'parent' at its point index k, if it keeps clear of the rest.
     void twig(int parent, size_t k, V3 dir, double len, double r0, bool fork) {
         const Branch& p = field.branches[parent];
@@ -135,23 +145,21 @@ struct HandBuilder {
                 d = normalized(rotateAbout(d, v3(1, 0, 0), -curl[k]));
                 p += d * seg[k];
                 b.points.push_back(p);
-                b.radii.push_back(0.086 - 0.012 * (k + 1) + (k == 2 ? -0.006 : 0.0));
+                // Gnarled: each joint a little off the straight line.
+                p += v3(rng.range(-0.02, 0.02), 0, rng.range(-0.015, 0.015));
+                b.radii.push_back(0.086 - 0.013 * (k + 1) - (k == 2 ? 0.017 : 0.0));
             }
-            // Knobbly joints: thicker at the knuckles.
             Branch s = smooth(b, 6);
-            for (size_t i = 0; i < s.points.size(); ++i) {
-                double along = double(i) / 6.0;
-                double frac = along - std::floor(along);
-                s.radii[i] *= 1.0 + 0.09 * std::exp(-frac * frac * 40) +
-                              0.09 * std::exp(-(1 - frac) * (1 - frac) * 40);
-            }
+            knobbly(s, 6, 0.09);
             add(s);
         }
         // Thumb: out of the palm's lower side, up and towards the viewer.
         Branch thumb = polyline({v3(0.08, -1.3, 0.02), v3(0.36, -1.08, 0.1), v3(0.58, -0.83, 0.15),
                                  v3(0.72, -0.6, 0.16), v3(0.8, -0.4, 0.13)},
                                 {0.12, 0.105, 0.085, 0.075, 0.06});
-        add(smooth(thumb, 5));
+        Branch ts = smooth(thumb, 5);
+        knobbly(ts, 5, 0.08);
+        add(ts);
         // Twigs sprouting from the outer edges, the forearm and the backs of the fingers.
         int nFingerStart = int(metacarpals.back()) + 1;
         twig(stems[0], 8, normalized(v3(-1, 0.6, -0.2)), 0.42, 0.045, true);
@@ -185,19 +193,23 @@ uint32_t morton(V3 p, V3 lo, double scale) {
 // Each face its own chart: faces in space-filling-curve order (so neighbours in the atlas
 // are neighbours on the hand, which keeps the mip levels sensible), two per cell.
 std::vector<FaceUV> cellLayout(const TriMesh& m) {
+    // Key points pushed out along the face normals, so that the two sides of a thin finger
+    // sort apart: cells side by side then face the same way and blend well in the mips.
+    std::vector<V3> keyPoint(m.faces.size());
+    for (size_t f = 0; f < m.faces.size(); ++f) {
+        const Tri& t = m.faces[f];
+        V3 c = (m.verts[t[0]] + m.verts[t[1]] + m.verts[t[2]]) * (1.0 / 3);
+        keyPoint[f] = c + normalized(faceNormalRaw(m, t)) * 0.35;
+    }
     V3 lo{1e300, 1e300, 1e300}, hi{-1e300, -1e300, -1e300};
-    for (V3 p : m.verts) {
+    for (V3 p : keyPoint) {
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
     }
     double scale = 1023.0 / std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
     std::vector<std::pair<uint32_t, int>> order;
-    for (size_t f = 0; f < m.faces.size(); ++f) {
-        const Tri& t = m.faces[f];
-        order.push_back(
-            {morton((m.verts[t[0]] + m.verts[t[1]] + m.verts[t[2]]) * (1.0 / 3), lo, scale),
-             int(f)});
-    }
+    for (size_t f = 0; f < m.faces.size(); ++f)
+        order.push_back({morton(keyPoint[f], lo, scale), int(f)});
     std::sort(order.begin(), order.end());
     // Cells go in 8 x 8 blocks, each block filled row by row in alternating directions.
     const int cols = kMapSize / kCell, blocksPerRow = cols / 8;
@@ -252,13 +264,14 @@ bool makeTreehand(const std::string& modelPath, const std::string& mapPath) {
     std::printf("treehand: %zu branches\n", h.field.branches.size());
     h.field.gridCell = 0.1;
     prepareField(h.field);
-    SurfaceSpec spec{"treehand", kFaces, 0.011, 7};
+    SurfaceSpec spec{"treehand", kFaces, 0.014, 7};
     TriMesh m = branchSurface(h.field, spec);
     if (m.faces.empty()) return false;
     std::vector<FaceUV> uv = cellLayout(m);
     BarkStyle bark;
     bark.across = 38;
     bark.along = 5;
-    bark.depth = 0.07;
+    bark.depth = 0.055;
+    bark.cavity = 0.35;
     return finishBranchModel("treehand", m, uv, h.field, bark, kMapSize, modelPath, mapPath);
 }

@@ -279,6 +279,19 @@ int main(int argc, char** argv) {
         unbind();
     }
     savePng(out + "/treehand.png", W, H);
+    // One large close view of the palm and fingers, for judging the bark.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    {
+        Camera c{{-0.2, -0.3, -1.6}, {0, -0.4, 0}, 50, 0.1, 50, 0, 0};
+        applyCamera(c, 0, 0, W, H);
+        glRotated(180, 0, 0, 1);
+        double light[3] = {0.5, 0.7, -1};
+        fog(0);
+        bindDot3(hand, light, 1.0);
+        drawModel(m4);
+        unbind();
+    }
+    savePng(out + "/treehand_close.png", W, H);
 
     // Tree: the aargh scene's transforms at full growth, and close views.
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

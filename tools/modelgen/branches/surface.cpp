@@ -1,12 +1,23 @@
 #include "surface.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "mesh.h"
 #include "remesh.h"
 
+namespace {
+
+double secondsSince(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+} // namespace
+
 TriMesh branchSurface(const BranchField& f, const SurfaceSpec& spec) {
+    auto t0 = std::chrono::steady_clock::now();
     TriMesh m = polygoniseField(f, spec.cell);
+    std::printf("%s: polygonised in %.1f s\n", spec.name, secondsSince(t0));
     keepLargestComponent(m);
     if (!checkSphereTopology(m, spec.name)) return {};
     double area = surfaceArea(m);
@@ -19,15 +30,16 @@ TriMesh branchSurface(const BranchField& f, const SurfaceSpec& spec) {
         double r = fieldSample(f, p).radius;
         return std::min(global, 2 * kPi * r / spec.edgesAround);
     };
-    remesh(m, s, 4);
-    for (int round = 0; round < 3; ++round) {
+    remesh(m, s, 3);
+    std::printf("%s: first remesh done at %.1f s\n", spec.name, secondsSince(t0));
+    for (int round = 0; round < 2; ++round) {
         global *= std::sqrt(double(m.faces.size()) / spec.faces);
         remesh(m, s, 3);
     }
     adjustFaceCount(m, s, spec.faces);
     relax(m, s, 3);
-    std::printf("%s: area %.3f, edge %.4f, min face area %.3g\n", spec.name, area, global,
-                minFaceArea(m));
+    std::printf("%s: area %.3f, edge %.4f, min face area %.3g, surface in %.1f s\n", spec.name,
+                area, global, minFaceArea(m), secondsSince(t0));
     if (!checkSphereTopology(m, spec.name)) return {};
     return m;
 }
