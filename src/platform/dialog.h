@@ -46,9 +46,9 @@ enum { SYS_DLG_CANCEL = 2 };
 typedef int (*SysDialogProc)(SysDialog* dialog, unsigned message, int id);
 
 // Runs the dialog modally until the procedure calls sysEndDialog, and returns that result.
-// The dialog is gone from the screen and the toolkit's connection to the display is closed
-// when this returns, so that another library can own the display afterwards. -1 when the
-// dialog cannot be shown at all (no display).
+// When this returns the dialog is destroyed and the display server is done with it, so
+// the show's window never appears beside it. -1 when the dialog cannot be shown at all (no
+// display).
 int sysDialogBox(const SysDialogTemplate* dialogTemplate, SysDialogProc proc);
 void sysEndDialog(SysDialog* dialog, int result);
 

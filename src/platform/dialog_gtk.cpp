@@ -231,16 +231,18 @@ int sysDialogBox(const SysDialogTemplate* t, SysDialogProc proc) {
             gtk_main_iteration();
     }
 
-    // Take the dialog off the screen and let go of the display before the caller opens
-    // its own windows there.
+    // Take the dialog off the screen, and have the X server done with it, before the caller
+    // opens its own windows there. The toolkit's connection stays open but idle: GTK 3 does
+    // not survive closing its default display (its own handlers trip over freed objects).
     GdkDisplay* display = gdk_display_get_default();
     gtk_widget_destroy(window);
     drainEvents();
     gdk_display_sync(display);
+    drainEvents();
     for (SysControl* c : dialog.controls)
         delete c;
+    gtk_style_context_remove_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css));
     g_object_unref(css);
-    gdk_display_close(display);
     return dialog.result;
 }
 

@@ -133,6 +133,15 @@ int sysChangeDisplayMode(SysWindow* window, const SysDisplayMode* mode) {
             found = 1;
         }
     }
+    // The desktop's own mode is always a valid choice (index -1), also on drivers that do
+    // not list it among their modes.
+    SDL_DisplayMode desktop;
+    if (!found && SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w == mode->width &&
+        desktop.h == mode->height && desktop.refresh_rate == mode->refreshRate &&
+        (int)SDL_BYTESPERPIXEL(desktop.format) * 8 == mode->bitsPerPixel) {
+        wanted = desktop;
+        found = 1;
+    }
     if (!found) return SYS_DISP_CHANGE_BADMODE;
     if (SDL_SetWindowDisplayMode(window->sdl, &wanted) != 0) return SYS_DISP_CHANGE_FAILED;
     if (SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN) != 0)

@@ -1,0 +1,47 @@
+/* Preloaded into a test process: glGetString(GL_EXTENSIONS) without the extensions named
+ * (blank-separated) in BRIX_HIDE_GL_EXTENSIONS. Stands in for a driver that lacks them;
+ * Mesa's own override cannot remove an always-on extension alone. */
+#define _GNU_SOURCE
+#include <GL/gl.h>
+#include <dlfcn.h>
+#include <stdlib.h>
+#include <string.h>
+
+static int hidden(const char* name, size_t length, const char* hide) {
+    while (*hide) {
+        size_t n = strcspn(hide, " ");
+        if (n == length && memcmp(hide, name, n) == 0) return 1;
+        hide += n;
+        while (*hide == ' ')
+            hide++;
+    }
+    return 0;
+}
+
+const GLubyte* glGetString(GLenum name) {
+    static const GLubyte* (*real)(GLenum);
+    static char* filtered;
+    if (!real) real = (const GLubyte* (*)(GLenum))dlsym(RTLD_NEXT, "glGetString");
+    const GLubyte* value = real ? real(name) : NULL;
+    const char* hide = getenv("BRIX_HIDE_GL_EXTENSIONS");
+    if (name != GL_EXTENSIONS || !value || !hide) return value;
+
+    const char* all = (const char*)value;
+    free(filtered);
+    filtered = malloc(strlen(all) + 1);
+    if (!filtered) return value;
+    char* out = filtered;
+    while (*all) {
+        size_t n = strcspn(all, " ");
+        if (n && !hidden(all, n, hide)) {
+            if (out != filtered) *out++ = ' ';
+            memcpy(out, all, n);
+            out += n;
+        }
+        all += n;
+        while (*all == ' ')
+            all++;
+    }
+    *out = 0;
+    return (const GLubyte*)filtered;
+}
