@@ -108,13 +108,13 @@ void applyHighPass(Stereo& bus, double hz) {
     }
 }
 
-void applyLimiter(Stereo& bus, float ceiling, double releaseSeconds) {
+void applyLimiter(Stereo& bus, float ceiling, double releaseSeconds, const Stereo* reserved) {
     const size_t n = bus.l.size();
     const size_t look = 64; // ~1.5 ms: the gain is fully down before the peak arrives
     // Peak estimate per frame: the larger of the sample and the 4x-interpolated values
     // between it and the next (cubic), over both channels.
     std::vector<float> peak(n, 0.0f);
-    auto interPeak = [&](const std::vector<float>& x, size_t i) {
+    auto interPeak = [n](const std::vector<float>& x, size_t i) {
         float p0 = x[i > 0 ? i - 1 : 0], p1 = x[i], p2 = x[std::min(i + 1, n - 1)],
               p3 = x[std::min(i + 2, n - 1)];
         float m = fabsf(p1);
@@ -133,8 +133,12 @@ void applyLimiter(Stereo& bus, float ceiling, double releaseSeconds) {
     // Required gain per frame, then a running minimum over the look-ahead window so the
     // gain starts falling before the peak, then a smooth release.
     std::vector<float> need(n);
-    for (size_t i = 0; i < n; i++)
-        need[i] = peak[i] > ceiling ? ceiling / peak[i] : 1.0f;
+    for (size_t i = 0; i < n; i++) {
+        float room = ceiling;
+        if (reserved) room -= std::max(interPeak(reserved->l, i), interPeak(reserved->r, i));
+        room = std::max(room, 0.0f);
+        need[i] = peak[i] > room ? room / peak[i] : 1.0f;
+    }
     // Sliding minimum over the next `look` frames, then a box average of `look` frames:
     // at a peak every averaged value already includes it, so the gain there is at most
     // what the peak needs, and it ramps down linearly before it.

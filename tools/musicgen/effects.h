@@ -23,7 +23,10 @@ void applyGainCurve(Stereo& bus, const std::vector<float>& gain);
 
 // Look-ahead peak limiter: nothing leaves above `ceiling`, including the peaks between
 // samples (estimated by 4x interpolation), so that the encoded file keeps its headroom.
-void applyLimiter(Stereo& bus, float ceiling, double releaseSeconds);
+// With `reserved`, the room that signal will take when added later is kept free, so it
+// passes untouched and only this bus gives way.
+void applyLimiter(Stereo& bus, float ceiling, double releaseSeconds,
+                  const Stereo* reserved = nullptr);
 
 // Gentle high-pass on a bus (removes DC and sub rumble from pads and effects).
 void applyHighPass(Stereo& bus, double hz);

@@ -12,10 +12,10 @@ namespace {
 struct Routing {
     float dry, reverb, delay, duck;
 };
-// Everything but the kick ducks under it, so the kick gets the whole headroom at its
-// onset instead of being pushed down by the limiter.
+// Everything but the kick ducks under it. The kick's level is absolute (it skips the
+// master gain); the rest scales with the master gain.
 const Routing routing[instrumentCount] = {
-    /* kick  */ {1.00f, 0.00f, 0.00f, 0.0f},
+    /* kick  */ {0.63f, 0.00f, 0.00f, 0.0f},
     /* clap  */ {0.90f, 0.22f, 0.00f, 0.0f},
     /* snare */ {0.80f, 0.20f, 0.00f, 0.5f},
     /* hatC  */ {1.00f, 0.04f, 0.00f, 0.6f},
@@ -23,8 +23,8 @@ const Routing routing[instrumentCount] = {
     /* crash */ {0.30f, 0.10f, 0.00f, 0.6f},
     /* bass  */ {1.00f, 0.00f, 0.00f, 0.85f},
     /* pad   */ {0.90f, 0.55f, 0.00f, 0.85f},
-    /* lead  */ {1.15f, 0.30f, 0.30f, 0.7f},
-    /* arp   */ {0.80f, 0.25f, 0.40f, 0.75f},
+    /* lead  */ {1.40f, 0.30f, 0.30f, 0.7f},
+    /* arp   */ {0.95f, 0.25f, 0.40f, 0.75f},
     /* sweep */ {0.50f, 0.40f, 0.00f, 0.5f},
 };
 
@@ -133,6 +133,7 @@ Stereo renderTrack(const Score& score, const MixOptions& opt) {
     Stereo reverbSend = makeStereo(frames);
     Stereo delaySend = makeStereo(frames);
     const std::vector<float> duck = kickDucking(score, frames);
+    Stereo kick;
 
     for (int inst = 0; inst < instrumentCount; inst++) {
         if (opt.solo >= 0 && inst != opt.solo) continue;
@@ -150,6 +151,13 @@ Stereo renderTrack(const Score& score, const MixOptions& opt) {
         if (inst == instPad) applyHighPass(bus, 170.0);
         if (r.duck > 0.0f) applyGainCurve(bus, duckCurve(duck, r.duck));
         if (opt.solo >= 0) return bus;
+        if (inst == instKick) {
+            // The kick bypasses the mix bus: the limiter keeps room for it instead of
+            // turning it down, since the show's low band reads its full level.
+            kick = makeStereo(frames);
+            addScaled(kick, bus, r.dry);
+            continue;
+        }
         addScaled(master, bus, r.dry);
         addScaled(reverbSend, bus, r.reverb);
         addScaled(delaySend, bus, r.delay);
@@ -171,7 +179,8 @@ Stereo renderTrack(const Score& score, const MixOptions& opt) {
         master.l[i] *= opt.masterGain;
         master.r[i] *= opt.masterGain;
     }
-    applyLimiter(master, opt.ceiling, 0.08);
+    applyLimiter(master, opt.ceiling, 0.08, kick.l.empty() ? nullptr : &kick);
+    if (!kick.l.empty()) addScaled(master, kick, 1.0f);
     const double framesPerPattern = stepsPerPattern * secondsPerStep * sampleRate;
     for (int64_t i = 0; i < frames; i++) {
         float g = fadeAt(score, i / framesPerPattern);

@@ -94,7 +94,7 @@ void voiceClap(Stereo& bus, int64_t start, float vel, uint32_t seed) {
             if (t >= b) env += exp(-(t - b) / 0.0035) * (t - b < 0.0003 ? (t - b) / 0.0003 : 1.0);
         if (t >= 0.031) env += 0.75 * exp(-(t - 0.031) / 0.055);
         float w = rngNoise(rng);
-        float y = (1.4f * svfStep(body, w).band + 1.2f * svfStep(air, w).band) * (float)env * vel;
+        float y = (1.9f * svfStep(body, w).band + 1.2f * svfStep(air, w).band) * (float)env * vel;
         // Saturated: noise bursts have a high crest factor, and unclipped they would only
         // make the master limiter duck everything else.
         y = 0.8f * softClip(y * 1.25f);
