@@ -37,7 +37,8 @@ std::vector<FaceUV> chartCorners(const TriMesh& m, const ChartLayout& c, const T
 void chooseSeams(const TriMesh& m, ChartLayout& c, const TubeFrames& tf);
 
 // Moves faces between neighbouring charts (or into charts of their own when ownCharts is
-// set) until the layout gives exactly targetVertices output vertices.
+// set) until the layout gives exactly targetVertices output vertices. Small steps come from
+// moving chart boundaries, so the layout needs boundaries to start from (several charts).
 bool tuneVertexCount(const TriMesh& m, ChartLayout& c, const TubeFrames& tf, int targetVertices,
                      bool ownCharts);
 
