@@ -3,12 +3,15 @@
 //
 //   SDL_VIDEODRIVER=offscreen ./bench/precalc [repetitions]   (run in the build directory)
 //
-// Every figure is the median over the repetitions, in milliseconds.
+// Each row is timed by the wall clock and by the process's CPU time (all threads); on a
+// machine shared with other work the CPU time is the steadier of the two. The first
+// repetition is reported on its own: it is what the show pays once, in a fresh process.
+#include <sys/mman.h>
+#include <time.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,10 +57,23 @@ const JpegItem jpegItems[] = {{"data/envi.jpg", nullptr, 1},
                               {nullptr, "data/treepart.jpg", 1},
                               {"data/tolmi_gradient.jpg", nullptr, 1}};
 
-double now() {
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+double clockMs(clockid_t id) {
+    timespec t;
+    clock_gettime(id, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
 }
+
+// A stretch of time by the wall clock and by CPU time.
+struct Span {
+    double wall, cpu;
+};
+
+struct Stopwatch {
+    double wall = clockMs(CLOCK_MONOTONIC), cpu = clockMs(CLOCK_PROCESS_CPUTIME_ID);
+    Span elapsed() const {
+        return Span{clockMs(CLOCK_MONOTONIC) - wall, clockMs(CLOCK_PROCESS_CPUTIME_ID) - cpu};
+    }
+};
 
 double median(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -124,36 +140,39 @@ void deleteMesh(Mesh* m) {
 }
 
 // The cost of memory touched for the first time (the machine's page faults): every
-// texture's storage in the GL is such memory, whatever the engine does.
-double freshMemoryMsPerMiB() {
+// texture's storage in the GL is such memory, whatever the engine does. Per MiB.
+Span freshMemoryPerMiB() {
     const size_t bytes = 32u << 20;
-    double t0 = now();
-    unsigned char* p = (unsigned char*)malloc(bytes);
+    Stopwatch watch;
+    // Straight from the kernel, so that no page of it was touched before.
+    unsigned char* p = (unsigned char*)mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                                            MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return Span{0, 0};
     for (size_t i = 0; i < bytes; i += 4096)
         p[i] = 1;
-    double ms = now() - t0;
-    volatile unsigned char sink = p[bytes / 2];
-    (void)sink;
-    free(p);
-    return ms / 32.0;
+    Span span = watch.elapsed();
+    munmap(p, bytes);
+    return Span{span.wall / 32, span.cpu / 32};
 }
 
 // The GL side of the JPEG textures alone: level 0 and its chain from a buffer that is
 // already in memory, into new textures of the same sizes.
-double uploadOnly(const std::vector<std::pair<int, int>>& sizes, std::vector<unsigned char>* warm) {
+Span uploadOnly(const std::vector<std::pair<int, int>>& sizes, std::vector<unsigned char>* warm) {
     std::vector<GLuint> names(sizes.size());
     glGenTextures((GLsizei)names.size(), names.data());
-    double t0 = now();
+    size_t largest = 0;
+    for (const auto& size : sizes)
+        largest = std::max(largest, (size_t)size.first * size.second * 4);
+    if (warm->size() < largest) warm->resize(largest, 255);
+    Stopwatch watch;
     for (size_t i = 0; i < sizes.size(); i++) {
-        size_t bytes = (size_t)sizes[i].first * sizes[i].second * 4;
-        if (warm->size() < bytes) warm->resize(bytes, 255);
         glBindTexture(GL_TEXTURE_2D, names[i]);
         brixBuildBoxMipmaps(sizes[i].first, sizes[i].second, warm->data());
     }
     glFinish();
-    double ms = now() - t0;
+    Span span = watch.elapsed();
     glDeleteTextures((GLsizei)names.size(), names.data());
-    return ms;
+    return span;
 }
 
 } // namespace
@@ -186,30 +205,29 @@ int main(int argc, char** argv) {
     if (!modelVertices) printf("the static models are empty in this build\n");
 
     // Every row of the report, one sample per repetition. The first repetition starts
-    // with the whole precalculation, as the show runs it once in a fresh process: that
-    // column is the honest start-up figure; later repetitions reuse memory the process
-    // has already touched (GL storage freed by the previous repetition).
+    // with the whole precalculation, as the show runs it once in a fresh process; later
+    // repetitions find memory the process has touched before (GL storage freed by the
+    // repetition before), which is why they are reported apart.
     enum { FLOOR, DECODE, TEXTURES, UPLOAD, GENERATED, SHAPES, MODELS, STEPS, WHOLE, FRESH, ROWS };
     const char* rowNames[ROWS] = {"floor: libjpeg alone, from memory",
                                   "brixDecodeJpeg through the archive",
                                   "JPEG textures (brixLoadTexture)",
-                                  "  of which GL upload with mip chain",
+                                  "  their GL upload and mip chain alone",
                                   "noise, solid, screen, target chain",
                                   "procedural meshes",
                                   "static models (brixCompileMesh)",
                                   "loading bar alone, 31 steps",
                                   "buildShowContent",
                                   "first touch of memory, per MiB"};
-    std::vector<double> samples[ROWS];
+    std::vector<Span> samples[ROWS];
     std::vector<unsigned char> scratch;
     double storageMiB = 0;
     for (int rep = 0; rep < repetitions; rep++) {
-        double t0;
         if (complete) {
-            t0 = now();
+            Stopwatch watch;
             buildShowContent();
             glFinish();
-            samples[WHOLE].push_back(now() - t0);
+            samples[WHOLE].push_back(watch.elapsed());
             Texture* all[] = {texEnvi,
                               texMarble,
                               texNoiseDark,
@@ -241,26 +259,26 @@ int main(int argc, char** argv) {
                 deleteMesh(m);
         }
 
-        t0 = now();
+        Stopwatch floorWatch;
         for (const auto& f : files)
             decodeFloor(f, &scratch);
-        samples[FLOOR].push_back(now() - t0);
+        samples[FLOOR].push_back(floorWatch.elapsed());
 
-        t0 = now();
+        Stopwatch decodeWatch;
         for (const JpegItem* item : present) {
             int w, h;
             free(brixDecodeJpeg(item->colour ? item->colour : item->alpha, &w, &h));
         }
-        samples[DECODE].push_back(now() - t0);
+        samples[DECODE].push_back(decodeWatch.elapsed());
 
         // The creating calls as the manifest makes them, each with its loading step.
         std::vector<Texture*> textures;
-        t0 = now();
+        Stopwatch textureWatch;
         for (const JpegItem* item : present)
             textures.push_back(brixLoadTexture(item->colour, item->alpha, nullptr,
                                                brixMakeVec3(1, item->scaleT, 1), 0));
         glFinish();
-        samples[TEXTURES].push_back(now() - t0);
+        samples[TEXTURES].push_back(textureWatch.elapsed());
         std::vector<std::pair<int, int>> sizes;
         storageMiB = 0;
         for (Texture* t : textures) {
@@ -268,38 +286,38 @@ int main(int argc, char** argv) {
             storageMiB += t->width * (double)t->height * 4 * 4 / 3 / 1048576;
         }
 
-        t0 = now();
+        Stopwatch generatedWatch;
         textures.push_back(brixNoiseTexture(256, 256, 0, 128, brixMakeVec3(1, 1, 1), 0));
         textures.push_back(brixNoiseTexture(256, 256, 192, 255, brixMakeVec3(1, 1, 1), 0));
         textures.push_back(brixSolidTexture(16, 16, 255, 255, 255, 255, brixMakeVec3(1, 1, 1), 0));
         TextureArray* chain = brixRenderTargetChain();
         textures.push_back(brixScreenTexture());
         glFinish();
-        samples[GENERATED].push_back(now() - t0);
+        samples[GENERATED].push_back(generatedWatch.elapsed());
         for (int i = 0; i < chain->count; i++)
             deleteTexture(&chain->levels[i]);
 
         std::vector<Mesh*> meshes;
-        t0 = now();
+        Stopwatch shapesWatch;
         meshes.push_back(brixMakeSphere(16, 16, 0));
         meshes.push_back(brixMakeBox(1.0f, 0));
         meshes.push_back(brixMakeGrid(8, 8, brixMakeVec3(20, 20, 20), 0));
         glFinish();
-        samples[SHAPES].push_back(now() - t0);
+        samples[SHAPES].push_back(shapesWatch.elapsed());
 
-        t0 = now();
+        Stopwatch modelsWatch;
         for (const StaticModel& m : staticModels)
             meshes.push_back(brixCompileMesh(m.faces, m.positions, m.texCoords, nullptr,
                                              m.smoothFaces, m.seamPairs, m.vertexCount, m.faceCount,
                                              m.seamPairCount, 0));
         glFinish();
-        samples[MODELS].push_back(now() - t0);
+        samples[MODELS].push_back(modelsWatch.elapsed());
 
-        t0 = now();
+        Stopwatch stepsWatch;
         for (int i = 0; i < 31; i++)
             brixLoadingStep();
         glFinish();
-        samples[STEPS].push_back(now() - t0);
+        samples[STEPS].push_back(stepsWatch.elapsed());
 
         for (Texture* t : textures)
             deleteTexture(t);
@@ -308,31 +326,43 @@ int main(int argc, char** argv) {
 
         // After the textures are gone, so that both find the same memory free.
         samples[UPLOAD].push_back(uploadOnly(sizes, &scratch));
-        samples[FRESH].push_back(freshMemoryMsPerMiB());
+        samples[FRESH].push_back(freshMemoryPerMiB());
     }
 
-    printf("%zu of 17 JPEGs, %d model vertices, %.0f MiB of JPEG texture storage, ms\n",
+    auto medianOf = [&](int row, bool cpu, size_t from) {
+        std::vector<double> v;
+        for (size_t i = from; i < samples[row].size(); i++)
+            v.push_back(cpu ? samples[row][i].cpu : samples[row][i].wall);
+        return median(v);
+    };
+    printf("%zu of 17 JPEGs, %d model vertices, %.0f MiB of JPEG texture storage; ms\n",
            present.size(), modelVertices, storageMiB);
-    printf("  %-38s %9s %9s\n", "", "first", repetitions > 1 ? "median" : "");
+    printf("  %-38s %15s %15s\n", "", "first run", "median of rest");
+    printf("  %-38s %7s %7s %7s %7s\n", "", "wall", "cpu", "wall", "cpu");
     for (int row = 0; row < ROWS; row++) {
         if (samples[row].empty()) continue;
-        std::vector<double> rest(samples[row].begin() + 1, samples[row].end());
-        printf("  %-38s %9.1f", rowNames[row], samples[row][0]);
-        if (!rest.empty()) printf(" %9.1f", median(rest));
+        printf("  %-38s %7.1f %7.1f", rowNames[row], samples[row][0].wall, samples[row][0].cpu);
+        if (repetitions > 1)
+            printf(" %7.1f %7.1f", medianOf(row, false, 1), medianOf(row, true, 1));
         printf("\n");
     }
-    double floor = median(samples[FLOOR]);
+    // The floor at its best: the median over all repetitions.
+    double floorWall = medianOf(FLOOR, false, 0), floorCpu = medianOf(FLOOR, true, 0);
     if (complete) {
-        std::vector<double> rest(samples[WHOLE].begin() + 1, samples[WHOLE].end());
-        printf("buildShowContent / floor: first %.2f", samples[WHOLE][0] / floor);
-        if (!rest.empty()) printf(", then %.2f", median(rest) / floor);
+        printf("buildShowContent / floor: first run %.2f (cpu %.2f)",
+               samples[WHOLE][0].wall / floorWall, samples[WHOLE][0].cpu / floorCpu);
+        if (repetitions > 1)
+            printf(", later runs %.2f (cpu %.2f)", medianOf(WHOLE, false, 1) / floorWall,
+                   medianOf(WHOLE, true, 1) / floorCpu);
         printf("\n");
     } else {
-        double parts = 0;
-        for (int row : {TEXTURES, GENERATED, SHAPES, MODELS})
-            parts += samples[row][0];
-        printf("buildShowContent not run (assets missing); its parts, first run: %.2f x floor\n",
-               parts / floor);
+        Span parts{0, 0};
+        for (int row : {TEXTURES, GENERATED, SHAPES, MODELS}) {
+            parts.wall += medianOf(row, false, repetitions > 1 ? 1 : 0);
+            parts.cpu += medianOf(row, true, repetitions > 1 ? 1 : 0);
+        }
+        printf("buildShowContent not run (assets missing); its parts / floor: %.2f (cpu %.2f)\n",
+               parts.wall / floorWall, parts.cpu / floorCpu);
     }
     return 0;
 }
