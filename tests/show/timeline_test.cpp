@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "resources/content.h"
 #include "show/scenes.h"
 #include "show/timeline.h"
