@@ -18,7 +18,7 @@ namespace {
 
 const char* const sceneNames[4] = {"Aargh", "Treehand", "Woodhead", "Twirlface"};
 
-// Spectrogram on top (bins log-scaled in magnitude), the four band levels below with
+// Spectrogram on top (log frequency, magnitude in dB), the four band levels below with
 // their thresholds, pattern boundaries as faint vertical lines.
 void drawPng(const char* path, const std::vector<float>& mono, int rate,
              const std::vector<music::DetectorFrame>& frames, double fromP, double toP) {
@@ -42,8 +42,10 @@ void drawPng(const char* path, const std::vector<float>& mono, int rate,
         }
         brixComputeSpectrum(window, bins);
         for (int y = 0; y < specH; y++) {
-            int bin = (specH - 1 - y) * 2;
-            float m = std::max(bins[bin], bins[bin + 1]);
+            // Log-frequency rows from bin 1 (43 Hz) to bin 511, so notes get room.
+            double u = (double)(specH - 1 - y) / (specH - 1);
+            int bin = std::min(SPECTRUM_BINS - 1, (int)lround(pow(511.0, u)));
+            float m = bins[bin];
             float db = m > 1e-6f ? 20.0f * log10f(m) : -120.0f;
             float v = std::min(1.0f, std::max(0.0f, (db + 70.0f) / 70.0f));
             px(x, y, (int)(255 * std::min(1.0f, v * 1.6f)), (int)(255 * v * v),
@@ -51,7 +53,8 @@ void drawPng(const char* path, const std::vector<float>& mono, int rate,
         }
         // Band edges.
         for (int b = 1; b < BAND_COUNT; b++)
-            px(x, specH - 1 - bandFirstBin[b] / 2, 90, 90, 90);
+            px(x, specH - 1 - (int)lround(log((double)bandFirstBin[b]) / log(511.0) * (specH - 1)),
+               90, 90, 90);
     }
     const float laneMax[4] = {4.0f, 3.0f, 2.0f, 6.0f};
     for (int b = 0; b < lanes; b++) {
