@@ -1,10 +1,13 @@
-# Closing the show window ends the show with exit code 0.
-. "$(dirname "$0")/lib.sh"
-start_show "$BUILD"
-win=$(wait_window "SORVEN 02" 120) || fail "no show window"
-sleep 4
+# Closing the show window (a window manager's close request) ends the show with exit
+# code 0.
+. "$(dirname "$0")/../dialog/program_lib.sh"
+start_show
+wait_dialog
+keys space Tab Tab space Tab Tab Tab space
+keys Return
+win=$(expect_show_window '^SORVEN 02$')
+wait_frames || skip "content missing"
 "$XCLOSE" "$win"
-code=$(wait_show 30)
-cat "$BUILD/show.err" >&2
+code=$(wait_exit 30)
 [ "$code" = 0 ] || fail "exit code $code after closing the window"
 echo "close: exit 0"

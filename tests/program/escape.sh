@@ -1,10 +1,10 @@
-# Escape during the show ends it with exit code 0.
-. "$(dirname "$0")/lib.sh"
-start_show "$BUILD"
-win=$(wait_window "SORVEN 02" 120) || fail "no show window"
-sleep 4 # precalculation, the black pause, then frames
-xdotool key --window "$win" Escape
-code=$(wait_show 30)
-cat "$BUILD/show.err" >&2
-[ "$code" = 0 ] || fail "exit code $code after Escape"
+# Run with the first mode, windowed: Escape during the show ends it with exit code 0.
+. "$(dirname "$0")/../dialog/program_lib.sh"
+start_show
+wait_dialog
+keys space Tab Tab space Tab Tab Tab space # the mode; "Fullscr" and "FSAA" cleared
+keys Return
+win=$(expect_show_window '^SORVEN 02$')
+wait_frames || skip "content missing"
+escape_ends_show "$win"
 echo "escape: exit 0"
