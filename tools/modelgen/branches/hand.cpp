@@ -5,6 +5,7 @@
 // Every triangle has a texture chart of its own: pairs of triangles share a square cell.
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 #include "bark.h"
 #include "charts.h"
@@ -179,79 +180,208 @@ struct HandBuilder {
     }
 };
 
-uint32_t morton(V3 p, V3 lo, double scale) {
-    uint32_t c[3] = {uint32_t(std::clamp((p.x - lo.x) * scale, 0.0, 1023.0)),
-                     uint32_t(std::clamp((p.y - lo.y) * scale, 0.0, 1023.0)),
-                     uint32_t(std::clamp((p.z - lo.z) * scale, 0.0, 1023.0))};
-    uint32_t code = 0;
-    for (int bit = 0; bit < 10; ++bit)
-        for (int k = 0; k < 3; ++k)
-            code |= ((c[k] >> bit) & 1u) << (3 * bit + k);
-    return code;
-}
-
-// Each face its own chart: faces in space-filling-curve order (so neighbours in the atlas
-// are neighbours on the hand, which keeps the mip levels sensible), two per cell.
-std::vector<FaceUV> cellLayout(const TriMesh& m) {
-    // Key points pushed out along the face normals, so that the two sides of a thin finger
-    // sort apart: cells side by side then face the same way and blend well in the mips.
-    std::vector<V3> keyPoint(m.faces.size());
-    for (size_t f = 0; f < m.faces.size(); ++f) {
-        const Tri& t = m.faces[f];
-        V3 c = (m.verts[t[0]] + m.verts[t[1]] + m.verts[t[2]]) * (1.0 / 3);
-        keyPoint[f] = c + normalized(faceNormalRaw(m, t)) * 0.35;
-    }
-    V3 lo{1e300, 1e300, 1e300}, hi{-1e300, -1e300, -1e300};
-    for (V3 p : keyPoint) {
-        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
-    }
-    double scale = 1023.0 / std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
-    std::vector<std::pair<uint32_t, int>> order;
-    for (size_t f = 0; f < m.faces.size(); ++f)
-        order.push_back({morton(keyPoint[f], lo, scale), int(f)});
-    std::sort(order.begin(), order.end());
-    // Cells go in 8 x 8 blocks, each block filled row by row in alternating directions.
-    const int cols = kMapSize / kCell, blocksPerRow = cols / 8;
-    auto cellOf = [&](int i, int* cx, int* cy) {
-        int block = i / 64, in = i % 64;
-        int bx = block % blocksPerRow, by = block / blocksPerRow;
-        if (by % 2) bx = blocksPerRow - 1 - bx;
-        int rx = in % 8, ry = in / 8;
-        if (ry % 2) rx = 7 - rx;
-        *cx = bx * 8 + rx;
-        *cy = by * 8 + ry;
-    };
-    std::vector<FaceUV> uv(m.faces.size());
-    const double g = 0.75, d = 1.25, s = kCell;
-    for (size_t i = 0; i < order.size(); ++i) {
-        int f = order[i].second, cx, cy;
-        cellOf(int(i / 2), &cx, &cy);
-        const Tri& t = m.faces[f];
-        // The widest angle goes into the cell's right-angled corner.
-        int r = 0;
-        double best = -2;
-        for (int k = 0; k < 3; ++k) {
-            V3 a = normalized(m.verts[t[(k + 1) % 3]] - m.verts[t[k]]);
-            V3 b = normalized(m.verts[t[(k + 2) % 3]] - m.verts[t[k]]);
-            double ang = std::acos(std::clamp(dot(a, b), -1.0, 1.0));
-            if (ang > best) {
-                best = ang;
-                r = k;
+// Index along a 3D Hilbert curve of 2^bits cells per axis (Skilling's transpose method).
+uint64_t hilbert3(uint32_t x, uint32_t y, uint32_t z, int bits) {
+    uint32_t X[3] = {x, y, z};
+    for (uint32_t q = 1u << (bits - 1); q > 1; q >>= 1) {
+        uint32_t p = q - 1;
+        for (int i = 0; i < 3; ++i) {
+            if (X[i] & q) {
+                X[0] ^= p;
+            } else {
+                uint32_t t = (X[0] ^ X[i]) & p;
+                X[0] ^= t;
+                X[i] ^= t;
             }
         }
-        double px[3], py[3];
-        if (i % 2 == 0) {
-            px[0] = g, py[0] = g, px[1] = s - g - d, py[1] = g, px[2] = g, py[2] = s - g - d;
-        } else {
-            px[0] = s - g, py[0] = s - g, px[1] = g + d, py[1] = s - g, px[2] = s - g,
-            py[2] = g + d;
+    }
+    for (int i = 1; i < 3; ++i)
+        X[i] ^= X[i - 1];
+    uint32_t t = 0;
+    for (uint32_t q = 1u << (bits - 1); q > 1; q >>= 1)
+        if (X[2] & q) t ^= q - 1;
+    for (uint32_t& v : X)
+        v ^= t;
+    uint64_t d = 0;
+    for (int b = bits - 1; b >= 0; --b)
+        for (int i = 0; i < 3; ++i)
+            d = (d << 1) | ((X[i] >> b) & 1u);
+    return d;
+}
+
+// Cell (x, y) of step d along a 2D Hilbert curve over n x n cells (n a power of two).
+void hilbert2(int n, int d, int* x, int* y) {
+    int rx, ry, t = d;
+    *x = *y = 0;
+    for (int s = 1; s < n; s *= 2) {
+        rx = 1 & (t / 2);
+        ry = 1 & (t ^ rx);
+        if (ry == 0) {
+            if (rx == 1) {
+                *x = s - 1 - *x;
+                *y = s - 1 - *y;
+            }
+            std::swap(*x, *y);
         }
-        for (int k = 0; k < 3; ++k) {
-            int c = (r + k) % 3;
-            uv[f][c] = {f, (cx * kCell + px[k]) / kMapSize, (cy * kCell + py[k]) / kMapSize};
+        *x += s * rx;
+        *y += s * ry;
+        t /= 4;
+    }
+}
+
+// Maps face f onto one half of the cell: the lower-left triangle, or the upper-right one.
+// The widest angle goes into the right-angled corner.
+void placeInCell(const TriMesh& m, int f, std::pair<int, int> cell, bool upper, FaceUV& out) {
+    const Tri& t = m.faces[f];
+    int r = 0;
+    double best = -2;
+    for (int k = 0; k < 3; ++k) {
+        V3 a = normalized(m.verts[t[(k + 1) % 3]] - m.verts[t[k]]);
+        V3 b = normalized(m.verts[t[(k + 2) % 3]] - m.verts[t[k]]);
+        double ang = std::acos(std::clamp(dot(a, b), -1.0, 1.0));
+        if (ang > best) {
+            best = ang;
+            r = k;
         }
     }
+    const double g = 0.75, d = 1.25, s = kCell;
+    double px[3], py[3];
+    if (!upper) {
+        px[0] = g, py[0] = g, px[1] = s - g - d, py[1] = g, px[2] = g, py[2] = s - g - d;
+    } else {
+        px[0] = s - g, py[0] = s - g, px[1] = g + d, py[1] = s - g, px[2] = s - g, py[2] = g + d;
+    }
+    for (int k = 0; k < 3; ++k)
+        out[(r + k) % 3] = {f, (cell.first * kCell + px[k]) / kMapSize,
+                            (cell.second * kCell + py[k]) / kMapSize};
+}
+
+// Step index of cell (x, y) along a 2D Hilbert curve over n x n cells.
+int hilbert2Index(int n, int x, int y) {
+    int d = 0;
+    for (int s = n / 2; s > 0; s /= 2) {
+        int rx = (x & s) > 0, ry = (y & s) > 0;
+        d += s * s * ((3 * rx) ^ ry);
+        if (ry == 0) {
+            if (rx == 1) {
+                x = s - 1 - x;
+                y = s - 1 - y;
+            }
+            std::swap(x, y);
+        }
+    }
+    return d;
+}
+
+// Each face its own chart, two faces to a cell. The engine's mip levels average whole
+// blocks of cells, so cells that share a block must face alike: faces are grouped into
+// compact patches of one 8 x 8 block (128 faces) each, grown over the surface within a
+// cone of normals; inside a block the faces follow a 2D Hilbert curve over the patch's
+// own plane, and the blocks follow a 2D Hilbert curve through the atlas in the 3D Hilbert
+// order of their seeds, so that neighbouring blocks hold neighbouring patches.
+std::vector<FaceUV> cellLayout(const TriMesh& m) {
+    const size_t nf = m.faces.size();
+    std::vector<V3> centre(nf), normal(nf);
+    for (size_t f = 0; f < nf; ++f) {
+        const Tri& t = m.faces[f];
+        centre[f] = (m.verts[t[0]] + m.verts[t[1]] + m.verts[t[2]]) * (1.0 / 3);
+        normal[f] = normalized(faceNormalRaw(m, t));
+    }
+    // Seeds in 3D Hilbert order of points pushed out along the normals, so the two sides of
+    // a thin finger sort apart.
+    V3 lo{1e300, 1e300, 1e300}, hi{-1e300, -1e300, -1e300};
+    std::vector<V3> key(nf);
+    for (size_t f = 0; f < nf; ++f) {
+        key[f] = centre[f] + normal[f] * 0.35;
+        lo = {std::min(lo.x, key[f].x), std::min(lo.y, key[f].y), std::min(lo.z, key[f].z)};
+        hi = {std::max(hi.x, key[f].x), std::max(hi.y, key[f].y), std::max(hi.z, key[f].z)};
+    }
+    double scale = 1023.0 / std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
+    std::vector<std::pair<uint64_t, int>> seedOrder;
+    for (size_t f = 0; f < nf; ++f) {
+        V3 q = (key[f] - lo) * scale;
+        seedOrder.push_back({hilbert3(uint32_t(q.x), uint32_t(q.y), uint32_t(q.z), 10), int(f)});
+    }
+    std::sort(seedOrder.begin(), seedOrder.end());
+    std::map<std::pair<int, int>, int> edgeFace;
+    for (size_t f = 0; f < nf; ++f)
+        for (int k = 0; k < 3; ++k)
+            edgeFace[{m.faces[f][k], m.faces[f][(k + 1) % 3]}] = int(f);
+
+    const int blockFaces = 128;
+    std::vector<int> patchOf(nf, -1);
+    std::vector<std::vector<int>> patches;
+    for (auto& so : seedOrder) {
+        int seed = so.second;
+        if (patchOf[seed] >= 0) continue;
+        int id = int(patches.size());
+        std::vector<int> members = {seed};
+        patchOf[seed] = id;
+        for (size_t qi = 0; qi < members.size() && int(members.size()) < blockFaces; ++qi) {
+            int f = members[qi];
+            for (int k = 0; k < 3 && int(members.size()) < blockFaces; ++k) {
+                int g = edgeFace.at({m.faces[f][(k + 1) % 3], m.faces[f][k]});
+                if (patchOf[g] >= 0 || dot(normal[g], normal[seed]) < 0.35) continue;
+                patchOf[g] = id;
+                members.push_back(g);
+            }
+        }
+        patches.push_back(members);
+    }
+
+    const int cols = kMapSize / kCell, capacity = cols * cols;
+    std::vector<std::pair<int, int>> cells; // in-square steps of the atlas curve
+    for (int d = 0; d < 256 * 256; ++d) {
+        int x, y;
+        hilbert2(256, d, &x, &y);
+        if (x < cols && y < cols) cells.push_back({x, y});
+    }
+    int needed = 0;
+    for (auto& members : patches)
+        needed += int(members.size() + 1) / 2;
+    std::vector<FaceUV> uv(nf);
+    int next = 0, blockStart = 0;
+    for (auto& members : patches) {
+        int cellsHere = int(members.size() + 1) / 2;
+        // A patch that does not fit in what is left of the current block starts the next
+        // block, while the atlas has room to spare; short patches in a row share blocks.
+        int padding = (64 - (next - blockStart) % 64) % 64;
+        if (next > blockStart && next - blockStart + cellsHere > 64 &&
+            capacity - next - padding >= needed) {
+            next += padding;
+            blockStart = next;
+        }
+        if (next - blockStart >= 64) blockStart = next - (next - blockStart) % 64;
+        // Inside the patch: 2D Hilbert order over its own plane.
+        V3 n{};
+        for (int f : members)
+            n += normal[f];
+        n = normalized(n);
+        V3 a = perpendicular(n), b = cross(n, a);
+        double u0 = 1e300, u1 = -1e300, v0 = 1e300, v1 = -1e300;
+        for (int f : members) {
+            u0 = std::min(u0, dot(centre[f], a)), u1 = std::max(u1, dot(centre[f], a));
+            v0 = std::min(v0, dot(centre[f], b)), v1 = std::max(v1, dot(centre[f], b));
+        }
+        double ps = 255.0 / std::max({u1 - u0, v1 - v0, 1e-9});
+        std::vector<std::pair<int, int>> local;
+        for (int f : members)
+            local.push_back({hilbert2Index(256, int((dot(centre[f], a) - u0) * ps),
+                                           int((dot(centre[f], b) - v0) * ps)),
+                             f});
+        std::sort(local.begin(), local.end());
+        for (size_t i = 0; i < local.size(); ++i) {
+            int f = local[i].second;
+            placeInCell(m, f, cells[next + int(i / 2)], i % 2 == 1, uv[f]);
+        }
+        needed -= cellsHere;
+        next += cellsHere;
+    }
+    int partial = 0;
+    for (auto& members : patches)
+        partial += members.size() < size_t(blockFaces);
+    std::printf("treehand: %zu patches (%d short), %d of %d cells used\n", patches.size(), partial,
+                next, capacity);
     return uv;
 }
 
