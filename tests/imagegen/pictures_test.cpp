@@ -31,21 +31,50 @@ Picture decode(const char* path) {
     return p;
 }
 
-// Mean colour step between neighbouring pixels across the wrap edge, and inside the
-// picture. A picture that tiles has no more of a step at its edge than anywhere else.
+// Continuity across the left-right wrap against continuity nearby. Steps are taken
+// between the mean colours of neighbouring 4-column groups, so JPEG's per-pixel noise
+// averages out while a real discontinuity stays; the reference is the same step at the
+// 16 group boundaries on either side of the wrap, so a stretch with more veins than the
+// rest of the picture does not count as a seam.
 struct Continuity {
-    double edge, interior;
+    double edge, nearby;
 };
 
-Continuity horizontalContinuity(const Picture& p) {
-    double edge = 0, interior = 0;
+Continuity wrapContinuity(const Picture& p) {
+    const int group = 4, reach = 16;
+    auto step = [&](int x0) {
+        double sum = 0;
+        for (int y = 0; y < p.height; y++)
+            for (int c = 0; c < 3; c++) {
+                double before = 0, after = 0;
+                for (int k = 0; k < group; k++) {
+                    before += p.at(((x0 - group + k) % p.width + p.width) % p.width, y, c);
+                    after += p.at((x0 + k) % p.width, y, c);
+                }
+                sum += std::fabs(before - after) / group;
+            }
+        return sum / p.height;
+    };
+    double nearby = 0;
+    for (int i = 1; i <= reach; i++)
+        nearby += step(i * group) + step(p.width - i * group);
+    return {step(0), nearby / (2 * reach)};
+}
+
+bool tiles(const Picture& p) {
+    Continuity k = wrapContinuity(p);
+    return k.edge <= 1.6 * k.nearby;
+}
+
+Picture cropped(const Picture& p, int width) {
+    Picture c;
+    c.width = width;
+    c.height = p.height;
     for (int y = 0; y < p.height; y++)
-        for (int c = 0; c < 3; c++) {
-            edge += std::abs(p.at(p.width - 1, y, c) - p.at(0, y, c));
-            for (int x = 0; x + 1 < p.width; x++)
-                interior += std::abs(p.at(x + 1, y, c) - p.at(x, y, c));
-        }
-    return {edge / p.height, interior / (double(p.width - 1) * p.height)};
+        for (int x = 0; x < width; x++)
+            for (int ch = 0; ch < 3; ch++)
+                c.rgb.push_back((unsigned char)p.at(x, y, ch));
+    return c;
 }
 
 Picture transposed(const Picture& p) {
@@ -61,9 +90,9 @@ Picture transposed(const Picture& p) {
 }
 
 void expectTiles(const Picture& p, const char* axis) {
-    Continuity k = horizontalContinuity(p);
-    EXPECT_LE(k.edge, 1.5 * k.interior + 1.0) << "seam across the " << axis << " wrap: edge step "
-                                              << k.edge << ", interior " << k.interior;
+    Continuity k = wrapContinuity(p);
+    EXPECT_TRUE(tiles(p)) << "seam across the " << axis << " wrap: step " << k.edge << " against "
+                          << k.nearby << " nearby";
 }
 
 struct Case {
@@ -119,18 +148,13 @@ INSTANTIATE_TEST_SUITE_P(Show, Pictures, ::testing::ValuesIn(kPictures),
                              return n.substr(0, n.find('.'));
                          });
 
-// The seam check itself must see a seam: a smooth ramp across the picture is continuous
-// inside but jumps from its last column back to its first.
-TEST(PictureSeams, ARampDoesNotTile) {
-    Picture ramp;
-    ramp.width = 64;
-    ramp.height = 8;
-    for (int y = 0; y < ramp.height; y++)
-        for (int x = 0; x < ramp.width; x++)
-            for (int c = 0; c < 3; c++)
-                ramp.rgb.push_back((unsigned char)(x * 4));
-    Continuity k = horizontalContinuity(ramp);
-    EXPECT_GT(k.edge, 1.5 * k.interior + 1.0);
+// The seam check must see a seam: the marble with a few columns cut off its right side
+// no longer continues into its left side.
+TEST(PictureSeams, ACroppedTileDoesNotTile) {
+    Picture marble = decode("data/marble.jpg");
+    ASSERT_EQ(marble.width, 1024);
+    EXPECT_TRUE(tiles(marble));
+    EXPECT_FALSE(tiles(cropped(marble, 1004)));
 }
 
 // Lettering added over the scene with the texture repeating: it must stay inside the part

@@ -66,6 +66,10 @@ int main(int argc, char** argv) {
     if (!fonts.sans || !fonts.sansBold || !fonts.serif) return 1;
 
     JpegOptions photo; // 4:2:0, dithered
+    // Repeated pictures keep full chroma: subsampled chroma is rebuilt differently at the
+    // picture's edges than inside, which would show as a faint seam where it wraps.
+    JpegOptions tiling;
+    tiling.fullChroma = true;
     JpegOptions lettering;
     lettering.quality = 94;
     lettering.fullChroma = true;
@@ -75,9 +79,9 @@ int main(int argc, char** argv) {
     gradient.quality = 95;
     gradient.fullChroma = true;
     const Job jobs[] = {{"envi.jpg", 512, 512, photo},
-                        {"forest.jpg", 2048, 1024, photo},
-                        {"marble.jpg", 1024, 1024, photo},
-                        {"crack.jpg", 1024, 1024, photo},
+                        {"forest.jpg", 2048, 1024, tiling},
+                        {"marble.jpg", 1024, 1024, tiling},
+                        {"crack.jpg", 1024, 1024, tiling},
                         {"ovi.jpg", 1024, 512, photo},
                         {"sorven_logo.jpg", 1024, 1024, lettering},
                         {"sorven_credits.jpg", 1024, 1024, lettering},
@@ -151,7 +155,7 @@ int main(int argc, char** argv) {
              previewSphere(forest, aarghEye, aarghTarget, 40.f)},
             {"forest: looking across the seam u = 0",
              previewSphere(forest, seamEye, seamTarget, 60.f)},
-            {"marble 2 x 2 and crack over marble", previewTiled(marble)},
+            {"marble repeated 2 x 2", previewTiled(marble)},
             {"crack multiplied over marble", previewMultiplied(marble, crack)},
             {"ovi", ovi}};
         if (!writeSheet(argv[4], context, fonts.sans)) {
