@@ -1,5 +1,6 @@
 #include "common.h"
 
+#include <algorithm>
 #include <cstdio>
 
 bool finishAndWrite(const Model& m, const ModelTarget& t, const std::string& path) {
@@ -19,16 +20,10 @@ bool finishAndWrite(const Model& m, const ModelTarget& t, const std::string& pat
 }
 
 Vec3d detailedNormal(const Field& base, const Field& relief, Vec3d p) {
-    double d = base(p);
-    Vec3d g = fieldGradient(base, p, 2e-4);
-    double gg = dot(g, g);
-    if (gg > 1e-12) p = p - g * (d / gg);
-    Vec3d n = normalize(fieldGradient(base, p, 2e-4));
-    const double h = 1.5e-4;
-    Vec3d r = Vec3d{relief(p + Vec3d{h, 0, 0}) - relief(p - Vec3d{h, 0, 0}),
-                    relief(p + Vec3d{0, h, 0}) - relief(p - Vec3d{0, h, 0}),
-                    relief(p + Vec3d{0, 0, h}) - relief(p - Vec3d{0, 0, h})} /
-              (2 * h);
+    Vec3d g;
+    p = nearSurface(base, p, &g);
+    Vec3d n = normalize(g);
+    Vec3d r = fieldGradient4(relief, p, 1.5e-4);
     // Only the slope along the surface tilts the normal.
     r = r - n * dot(r, n);
     return normalize(n - r);
@@ -42,4 +37,23 @@ bool saveMap(Image& image, const std::string& jpegPath, const std::string& pngPa
     }
     if (!pngPath.empty()) writePng(image, pngPath);
     return true;
+}
+
+double fieldOcclusion(const Field& f, Vec3d p, Vec3d n, double reach) {
+    double occ = 0, weight = 1, total = 0;
+    for (int i = 1; i <= 5; ++i) {
+        double h = reach * i / 5;
+        occ += weight * std::max(0.0, h - f(p + n * h)) / h;
+        total += weight;
+        weight *= 0.75;
+    }
+    return clamp01(1 - 1.6 * occ / total);
+}
+
+void relaxLattice(ModelBuilder& b, const Field& f, int iterations, double strength) {
+    std::vector<int> tri(b.faces.size());
+    for (size_t i = 0; i < b.faces.size(); ++i)
+        tri[i] = b.vertexPoint[b.faces[i]];
+    auto nb = pointNeighbours(static_cast<int>(b.points.size()), tri);
+    relaxOnSurface(f, b.points, nb, iterations, strength);
 }

@@ -21,3 +21,11 @@ Vec3d detailedNormal(const Field& base, const Field& relief, Vec3d p);
 
 // Writes a normal or colour map after dilation; also a PNG when a path is given.
 bool saveMap(Image& image, const std::string& jpegPath, const std::string& pngPath, int quality);
+
+// Ambient occlusion from a distance field: how far the field falls short of the distance
+// along the normal, 1 in the open, lower in creases and hollows. `reach` is the largest
+// distance probed.
+double fieldOcclusion(const Field& f, Vec3d p, Vec3d n, double reach);
+
+// Relaxes a builder's canonical points over a surface along the mesh's own edges.
+void relaxLattice(ModelBuilder& b, const Field& f, int iterations, double strength);

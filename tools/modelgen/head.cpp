@@ -33,6 +33,16 @@ double eyeAndLids(const HeadShape& s, Vec3d q, Vec3d centre, double r) {
     return std::min(ball, std::min(upper, lower));
 }
 
+// Ears: a flattened shell with a hollow bowl.
+double earDistance(const HeadShape& s, Vec3d q) {
+    double es = s.earScale;
+    Vec3d ec{0.292, -0.01, 0.05};
+    double ear = sdEllipsoid(q, ec + Vec3d{0.012, 0, 0}, Vec3d{0.032, 0.085 * es, 0.055 * es});
+    return ssub(ear,
+                sdEllipsoid(q, ec + Vec3d{0.045, -0.01, -0.005}, Vec3d{0.02, 0.05 * es, 0.03 * es}),
+                0.01);
+}
+
 } // namespace
 
 HeadLandmarks headLandmarks(const HeadShape& s) {
@@ -57,8 +67,14 @@ double headDistance(const HeadShape& s, Vec3d p) {
     // Skull: the cranium with a flatter forehead and a fuller back.
     double d = sdEllipsoid(p, Vec3d{0, 0.1, 0.04}, Vec3d{0.295, 0.37, 0.385});
     d = smin(d, sdEllipsoid(p, Vec3d{0, 0.02, 0.14}, Vec3d{0.25, 0.3, 0.3}), 0.05);
+    // Features change the distance only within their blend width of the surface; far from
+    // their bounding spheres they are skipped (most of the time spent making maps is here).
+    auto reaches = [&](Vec3d at, Vec3d centre, double radius) {
+        return length(at - centre) - radius < std::fabs(d) + 0.1;
+    };
     // Temples are a little hollow.
-    d = ssub(d, sdEllipsoid(q, Vec3d{0.33, 0.13, -0.18}, Vec3d{0.06, 0.09, 0.1}), 0.06);
+    if (reaches(q, Vec3d{0.33, 0.13, -0.18}, 0.1))
+        d = ssub(d, sdEllipsoid(q, Vec3d{0.33, 0.13, -0.18}, Vec3d{0.06, 0.09, 0.1}), 0.06);
 
     // Mid-face and cheekbones.
     d = smin(d, sdEllipsoid(p, Vec3d{0, -0.07, -0.13}, Vec3d{0.225, 0.22, 0.23}), 0.08);
@@ -81,18 +97,25 @@ double headDistance(const HeadShape& s, Vec3d p) {
     jaw = smin(jaw, lowerLip, 0.02);
     d = smin(d, jaw, 0.07);
 
+    HeadLandmarks m = headLandmarks(s);
+    if (!reaches(p, Vec3d{0, -0.05, -0.33}, 0.22)) {
+        double neck = sdCapsule(p, Vec3d{0, -0.2, 0.07}, Vec3d{0, -1.0, 0.05}, 0.16);
+        if (reaches(q, Vec3d{0.31, -0.01, 0.05}, 0.1)) d = smin(d, earDistance(s, q), 0.025);
+        d = smin(d, neck, 0.08);
+        return smax(d, s.neckBottom - p.y, 0.02);
+    }
+
     // Upper lip and the philtrum ridge.
     d = smin(d, sdEllipsoid(p, Vec3d{0, -0.162, -0.338}, Vec3d{0.064, 0.02 * s.lipFullness, 0.034}),
              0.025);
 
     // Mouth: a slit when closed, a deep dark cavity when screaming.
-    HeadLandmarks m = headLandmarks(s);
     if (s.mouthOpen > 0) {
         Vec3d c = m.mouthCentre + Vec3d{0, 0, 0.09};
         double cavity = sdEllipsoid(p, c, Vec3d{m.mouthHalfWidth, m.mouthHalfHeight + 0.004, 0.13});
         d = ssub(d, cavity, 0.018);
         // Upper teeth and tongue sit inside the opening.
-        double teeth = sdEllipsoid(p, Vec3d{0, -0.178, -0.27}, Vec3d{0.052, 0.018, 0.045});
+        double teeth = sdEllipsoid(p, Vec3d{0, -0.185, -0.3}, Vec3d{0.055, 0.02, 0.04});
         double tongue = sdEllipsoid(j, Vec3d{0, -0.215, -0.22}, Vec3d{0.05, 0.02, 0.08});
         d = std::min(d, teeth);
         d = std::min(d, tongue);
@@ -116,14 +139,7 @@ double headDistance(const HeadShape& s, Vec3d p) {
     double eyes = eyeAndLids(s, q, m.eyeRight, m.eyeRadius);
     d = smin(d, eyes, 0.012);
 
-    // Ears: a flattened shell with a hollow bowl.
-    double es = s.earScale;
-    Vec3d ec{0.292, -0.01, 0.05};
-    double ear = sdEllipsoid(q, ec + Vec3d{0.012, 0, 0}, Vec3d{0.032, 0.085 * es, 0.055 * es});
-    ear = ssub(ear,
-               sdEllipsoid(q, ec + Vec3d{0.045, -0.01, -0.005}, Vec3d{0.02, 0.05 * es, 0.03 * es}),
-               0.01);
-    d = smin(d, ear, 0.025);
+    if (reaches(q, Vec3d{0.31, -0.01, 0.05}, 0.1)) d = smin(d, earDistance(s, q), 0.025);
 
     // Neck, cut flat at the bottom.
     double neck = sdCapsule(p, Vec3d{0, -0.2, 0.07}, Vec3d{0, -1.0, 0.05}, 0.16);

@@ -21,13 +21,15 @@ double hashUnit(uint32_t h) {
     return (h >> 8) * (1.0 / 16777216.0);
 }
 
+// The twelve edge directions of a cube, plus four repeated to make sixteen, picked by
+// hash: cheap and free of axis-aligned artefacts at this scale.
 static Vec3d gradientAt(int x, int y, int z, uint32_t seed) {
-    uint32_t h = hash3(x, y, z, seed);
-    // A direction from two uniform numbers: even over the sphere, no axis bias.
-    double u = hashUnit(h) * 2 - 1;
-    double a = hashUnit(h * 0x9E3779B9u + 7) * 2 * kPi;
-    double r = std::sqrt(1 - u * u);
-    return {r * std::cos(a), r * std::sin(a), u};
+    static const double g[16][3] = {{1, 1, 0}, {-1, 1, 0}, {1, -1, 0}, {-1, -1, 0},
+                                    {1, 0, 1}, {-1, 0, 1}, {1, 0, -1}, {-1, 0, -1},
+                                    {0, 1, 1}, {0, -1, 1}, {0, 1, -1}, {0, -1, -1},
+                                    {1, 1, 0}, {-1, 1, 0}, {0, -1, 1}, {0, -1, -1}};
+    const double* d = g[hash3(x, y, z, seed) >> 28];
+    return Vec3d{d[0], d[1], d[2]};
 }
 
 static double fade(double t) {
@@ -49,7 +51,7 @@ double noise3(Vec3d p, uint32_t seed) {
             }
     double x00 = mix(c[0][0][0], c[0][0][1], u), x10 = mix(c[0][1][0], c[0][1][1], u);
     double x01 = mix(c[1][0][0], c[1][0][1], u), x11 = mix(c[1][1][0], c[1][1][1], u);
-    return 1.6 * mix(mix(x00, x10, v), mix(x01, x11, v), w);
+    return 1.1 * mix(mix(x00, x10, v), mix(x01, x11, v), w);
 }
 
 double fbm(Vec3d p, int octaves, double gain, uint32_t seed) {

@@ -93,7 +93,7 @@ double skinRelief(const HeadShape& shape, const Expression& e, Vec3d p) {
         if (lipRegion > 0) {
             double t = p.x / 0.006 + 0.3 * noise3(p * 40.0, 31);
             double dist = (t - std::floor(t) - 0.5) * 0.006;
-            h += e.lips * 0.0006 * lipRegion * groove(dist, 0.0012);
+            h += e.lips * 0.00035 * lipRegion * groove(dist, 0.0012);
         }
     }
     return h;

@@ -86,11 +86,3 @@ ModelBuilder buildSphereLattice(const SphereLayout& L,
         addTriangle(b, bandVertex(R, s), poleVertex(false, s), bandVertex(R, s + 1));
     return b;
 }
-
-void relaxLattice(ModelBuilder& b, const Field& f, int iterations, double strength) {
-    std::vector<int> tri(b.faces.size());
-    for (size_t i = 0; i < b.faces.size(); ++i)
-        tri[i] = b.vertexPoint[b.faces[i]];
-    auto nb = pointNeighbours(static_cast<int>(b.points.size()), tri);
-    relaxOnSurface(f, b.points, nb, iterations, strength);
-}

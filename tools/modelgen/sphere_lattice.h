@@ -32,6 +32,3 @@ ModelBuilder buildSphereLattice(const SphereLayout& layout,
 
 // Seam duplicates the layout will make: meridian, second-chart border and pole copies.
 int sphereLayoutSeams(const SphereLayout& layout);
-
-// Relaxes the lattice's points over a surface.
-void relaxLattice(ModelBuilder& b, const Field& f, int iterations, double strength);

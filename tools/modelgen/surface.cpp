@@ -9,8 +9,24 @@ Vec3d fieldGradient(const Field& f, Vec3d p, double h) {
            (2 * h);
 }
 
+Vec3d fieldGradient4(const Field& f, Vec3d p, double h) {
+    // Four samples on a tetrahedron instead of six on the axes.
+    const Vec3d k0{1, -1, -1}, k1{-1, -1, 1}, k2{-1, 1, -1}, k3{1, 1, 1};
+    return (k0 * f(p + k0 * h) + k1 * f(p + k1 * h) + k2 * f(p + k2 * h) + k3 * f(p + k3 * h)) /
+           (4 * h);
+}
+
 Vec3d fieldNormal(const Field& f, Vec3d p, double h) {
-    return normalize(fieldGradient(f, p, h));
+    return normalize(fieldGradient4(f, p, h));
+}
+
+Vec3d nearSurface(const Field& f, Vec3d p, Vec3d* gradient) {
+    double d = f(p);
+    Vec3d g = fieldGradient4(f, p, 1e-4);
+    double gg = dot(g, g);
+    if (gg > 1e-12) p = p - g * (d / gg);
+    if (gradient) *gradient = g;
+    return p;
 }
 
 Vec3d projectToSurface(const Field& f, Vec3d p, int steps) {

@@ -9,7 +9,11 @@
 using Field = std::function<double(Vec3d)>;
 
 Vec3d fieldGradient(const Field& f, Vec3d p, double h = 1e-4);
+Vec3d fieldGradient4(const Field& f, Vec3d p, double h = 1e-4);
 Vec3d fieldNormal(const Field& f, Vec3d p, double h = 1e-4);
+// One Newton step onto the zero set, for points already within a hair of it (points on
+// the mesh); also returns the gradient it used.
+Vec3d nearSurface(const Field& f, Vec3d p, Vec3d* gradient);
 // Newton steps along the gradient onto the zero set.
 Vec3d projectToSurface(const Field& f, Vec3d p, int steps = 4);
 // The outermost surface point on the ray from `origin` along `dir` (searched inward from

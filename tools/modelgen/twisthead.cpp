@@ -31,15 +31,14 @@ bool makeTwisthead(const Outputs& out) {
     L.rings = 57;
     L.segments = 128;
     L.topPoleCopies = 128;
-    L.bottomPoleCopies = 128;
-    // The face from the brows to the lower lip gets its own chart at almost three times
-    // the density of the rest.
-    L.chartRing0 = 23;
-    L.chartRing1 = 41;
-    L.chartSeg0 = 54;
-    L.chartSeg1 = 74;
-    L.band = Rect{0.004, 0.004, 0.996, 0.556};
-    L.chart = Rect{0.285, 0.568, 0.715, 0.996};
+    L.bottomPoleCopies = 60;
+    // The face, forehead to chin, is its own chart at about twice the density of the rest.
+    L.chartRing0 = 18;
+    L.chartRing1 = 50;
+    L.chartSeg0 = 44;
+    L.chartSeg1 = 84;
+    L.band = Rect{0.004, 0.004, 0.996, 0.4};
+    L.chart = Rect{0.2, 0.412, 0.8, 0.996};
 
     // Lattice points land on the untwisted head along rays from its centre, then are
     // carried along by the twist, so the face chart follows the face.
