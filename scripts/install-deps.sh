@@ -8,7 +8,7 @@ packages=(
     libgl-dev libglu1-mesa-dev libgl1-mesa-dri
     libgtk-3-dev libfreetype-dev fonts-dejavu-core libebur128-dev
     libgtest-dev googletest
-    xvfb xauth xdotool x11-apps vorbis-tools
+    xvfb xauth xdotool x11-apps x11-utils imagemagick vorbis-tools
 )
 missing=()
 for p in "${packages[@]}"; do

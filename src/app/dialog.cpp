@@ -18,13 +18,13 @@ enum {
 
 // The dialog as the viewer sees it: positions and sizes in dialog units, in tab order.
 static const SysControlTemplate setupControls[] = {
-    {ID_MODES, SYS_CONTROL_LIST, "", 0, 103, 110, 37},
-    {ID_ASPECTS, SYS_CONTROL_LIST, "", 114, 103, 28, 37},
-    {ID_FULLSCR, SYS_CONTROL_CHECK, "Fullscr", 146, 103, 44, 15},
-    {ID_LOOP, SYS_CONTROL_CHECK, "Loop", 146, 114, 30, 15},
-    {ID_EXIT, SYS_CONTROL_BUTTON, "Exit", 182, 123, 34, 15},
-    {ID_RUN, SYS_CONTROL_DEFAULT_BUTTON, "Run", 182, 105, 34, 15},
-    {ID_FSAA, SYS_CONTROL_CHECK, "FSAA", 146, 125, 34, 15},
+    {ID_MODES, SYS_CONTROL_LIST, "", 0, 103, 110, 37, 1},
+    {ID_ASPECTS, SYS_CONTROL_LIST, "", 114, 103, 28, 37, 1},
+    {ID_FULLSCR, SYS_CONTROL_CHECK, "Fullscr", 146, 103, 44, 15, 1},
+    {ID_LOOP, SYS_CONTROL_CHECK, "Loop", 146, 114, 30, 15, 1},
+    {ID_EXIT, SYS_CONTROL_BUTTON, "Exit", 182, 123, 34, 15, 1},
+    {ID_RUN, SYS_CONTROL_DEFAULT_BUTTON, "Run", 182, 105, 34, 15, 0},
+    {ID_FSAA, SYS_CONTROL_CHECK, "FSAA", 146, 125, 34, 15, 1},
 };
 
 enum { PICTURE_WIDTH = 320, PICTURE_HEIGHT = 160 };

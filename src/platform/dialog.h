@@ -20,6 +20,7 @@ struct SysControlTemplate {
     SysControlKind kind;
     const char* text;
     int x, y, width, height; // dialog units: 1/4 of the font's average width, 1/8 of its height
+    int tabStop;             // reached with Tab, in template order
 };
 
 struct SysDialogTemplate {

@@ -12,6 +12,7 @@
 struct SysControl {
     int id;
     SysControlKind kind;
+    int tabStop;
     GtkWidget* widget; // the list box itself for lists
     SysDialog* dialog;
 };
@@ -65,9 +66,53 @@ SysControl* defaultButton(SysDialog* dialog) {
     return nullptr;
 }
 
+// Focus on a control; a list takes it on its selected item, else on its first, without
+// changing the selection.
+void focusControl(SysControl* control) {
+    if (control->kind != SYS_CONTROL_LIST) {
+        gtk_widget_grab_focus(control->widget);
+        return;
+    }
+    GtkListBox* list = GTK_LIST_BOX(control->widget);
+    GtkListBoxRow* row = gtk_list_box_get_selected_row(list);
+    if (!row) row = gtk_list_box_get_row_at_index(list, 0);
+    gtk_widget_grab_focus(row ? GTK_WIDGET(row) : control->widget);
+}
+
+SysControl* focusedControl(SysDialog* dialog) {
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(dialog->window));
+    for (SysControl* c : dialog->controls)
+        if (focus && (focus == c->widget || gtk_widget_is_ancestor(focus, c->widget))) return c;
+    return nullptr;
+}
+
+// Tab walks the tab stops in template order; GTK's lists would take it as a move to their
+// next item, which also selects it.
+void tabTo(SysDialog* dialog, int step) {
+    int n = (int)dialog->controls.size();
+    int at = -1;
+    SysControl* current = focusedControl(dialog);
+    for (int i = 0; i < n; i++)
+        if (dialog->controls[i] == current) at = i;
+    if (at < 0 && step < 0) at = 0;
+    for (int k = 1; k <= n; k++) {
+        SysControl* c = dialog->controls[((at + step * k) % n + n) % n];
+        if (c->tabStop) {
+            focusControl(c);
+            return;
+        }
+    }
+}
+
 gboolean onKey(GtkWidget* window, GdkEventKey* event, gpointer data) {
     SysDialog* dialog = (SysDialog*)data;
     switch (event->keyval) {
+    case GDK_KEY_Tab:
+    case GDK_KEY_KP_Tab:
+    case GDK_KEY_ISO_Left_Tab:
+        tabTo(dialog,
+              (event->state & GDK_SHIFT_MASK) || event->keyval == GDK_KEY_ISO_Left_Tab ? -1 : 1);
+        return TRUE;
     case GDK_KEY_Escape:
         sendCommand(dialog, SYS_DLG_CANCEL);
         return TRUE;
@@ -180,7 +225,7 @@ int sysDialogBox(const SysDialogTemplate* t, SysDialogProc proc) {
 
     for (int i = 0; i < t->controlCount; i++) {
         const SysControlTemplate& ct = t->controls[i];
-        SysControl* control = new SysControl{ct.id, ct.kind, nullptr, &dialog};
+        SysControl* control = new SysControl{ct.id, ct.kind, ct.tabStop, nullptr, &dialog};
         GtkWidget* placed = nullptr;
         switch (ct.kind) {
         case SYS_CONTROL_LIST:
@@ -217,15 +262,14 @@ int sysDialogBox(const SysDialogTemplate* t, SysDialogProc proc) {
         gtk_widget_show_all(window);
         gtk_window_present(GTK_WINDOW(window));
         drainEvents();
-        // Focus starts on the first control, on its selected item if it has one.
-        SysControl* first = dialog.controls.empty() ? nullptr : dialog.controls[0];
-        if (first && first->kind == SYS_CONTROL_LIST) {
-            scrollToSelection(first);
-            GtkListBoxRow* row = gtk_list_box_get_selected_row(GTK_LIST_BOX(first->widget));
-            if (!row) row = gtk_list_box_get_row_at_index(GTK_LIST_BOX(first->widget), 0);
-            if (row) gtk_widget_grab_focus(GTK_WIDGET(row));
-        } else if (first) {
-            gtk_widget_grab_focus(first->widget);
+        // Focus starts on the first tab stop, as in a dialog whose initialisation returns TRUE.
+        for (SysControl* c : dialog.controls)
+            if (c->kind == SYS_CONTROL_LIST) scrollToSelection(c);
+        for (SysControl* c : dialog.controls) {
+            if (c->tabStop) {
+                focusControl(c);
+                break;
+            }
         }
         while (!dialog.ended)
             gtk_main_iteration();
