@@ -29,43 +29,41 @@ Image makeCredits(const Fonts& fonts) {
     Gray roles = makeGray(kDesignWidth, kDesignHeight, 0.f);
     Gray quiet = makeGray(kDesignWidth, kDesignHeight, 0.f);
 
-    // The block is about 290 pixels tall, inside the 384 visible at 2x.
-    float top = cy - 145.f;
-    float titleSize = 52.f;
+    // Sizes and gaps of the block; it is about 240 pixels tall, centred in the 384 that
+    // stay visible at 2x.
+    const float titleSize = 45.f, roleSize = 29.f, roleTracking = 4.f, engineSize = 26.f;
+    const float ruleGap = 26.f, lineGap = 22.f;
     float titleCap = capHeight(fonts.sansBold, titleSize);
-    float y = top + titleCap;
-    drawTextCentred(title, fonts.sansBold, "SORVEN 02", titleSize, 14.f, cx, y);
-    y += 30.f;
-    hairline(quiet, cx, y, 190.f);
-
-    // The roles in two columns, centred on the gap between them.
-    const char* roleText[4] = {"code", "music", "graphics", "models"};
-    float roleSize = 34.f, roleTracking = 5.f;
     float roleCap = capHeight(fonts.sans, roleSize);
-    y += 26.f + roleCap;
+    float engineCap = capHeight(fonts.sans, engineSize);
+    float height = titleCap + ruleGap + lineGap + roleCap + (roleCap + lineGap) + ruleGap +
+                   lineGap + engineCap;
+    float y = cy - 0.5f * height + titleCap;
+    drawTextCentred(title, fonts.sansBold, "SORVEN 02", titleSize, 12.f, cx, y);
+    y += ruleGap;
+    hairline(quiet, cx, y, 165.f);
+
+    // The roles in two columns, centred on the gap between them, a dot in the gap.
+    const char* roleText[4] = {"code", "music", "graphics", "models"};
+    y += lineGap + roleCap;
     for (int row = 0; row < 2; row++) {
-        drawText(roles, fonts.sans, roleText[row * 2], roleSize, roleTracking,
-                 cx - 24.f - textWidth(fonts.sans, roleText[row * 2], roleSize, roleTracking), y);
-        drawText(roles, fonts.sans, roleText[row * 2 + 1], roleSize, roleTracking, cx + 24.f, y);
-        if (row == 0) y += roleCap + 26.f;
+        const char* left = roleText[row * 2];
+        drawText(roles, fonts.sans, left, roleSize, roleTracking,
+                 cx - 22.f - textWidth(fonts.sans, left, roleSize, roleTracking), y);
+        drawText(roles, fonts.sans, roleText[row * 2 + 1], roleSize, roleTracking, cx + 22.f, y);
+        drawTextCentred(quiet, fonts.sans, "\xc2\xb7", roleSize, 0.f, cx, y - 0.15f * roleCap);
+        if (row == 0) y += roleCap + lineGap;
     }
-    // A dot between the columns on each row.
-    for (int row = 0; row < 2; row++) {
-        float dy = y - (1 - row) * (roleCap + 26.f) - 0.5f * roleCap;
-        drawTextCentred(quiet, fonts.sans, "\xc2\xb7", roleSize, 0.f, cx, dy + 0.35f * roleCap);
-    }
-    y += 30.f;
-    hairline(quiet, cx, y, 190.f);
+    y += ruleGap;
+    hairline(quiet, cx, y, 165.f);
 
     // The engine.
-    float engineSize = 30.f;
-    float engineCap = capHeight(fonts.sans, engineSize);
-    y += 26.f + engineCap;
+    y += lineGap + engineCap;
     float w1 = textWidth(fonts.sans, "engine", engineSize, 4.f);
-    float w2 = textWidth(fonts.sansBold, "BRIX", engineSize, 8.f);
-    float x0 = cx - 0.5f * (w1 + 22.f + w2);
+    float w2 = textWidth(fonts.sansBold, "BRIX", engineSize, 7.f);
+    float x0 = cx - 0.5f * (w1 + 20.f + w2);
     drawText(roles, fonts.sans, "engine", engineSize, 4.f, x0, y);
-    drawText(title, fonts.sansBold, "BRIX", engineSize, 8.f, x0 + w1 + 22.f, y);
+    drawText(title, fonts.sansBold, "BRIX", engineSize, 7.f, x0 + w1 + 20.f, y);
 
     addGlow(design, title, {0.30f, 0.55f, 1.00f}, 28.f, 0.5f);
     addGlow(design, title, {0.45f, 0.70f, 1.00f}, 7.f, 0.4f);

@@ -150,7 +150,25 @@ Rgb floorColour(float px, float pz, float foot, float distance) {
         float density = layer == 0 ? 0.9f : 0.75f;
         c = mix(c, mix(average, leaf, visible), density * mixf(1.f, cover, visible));
     }
-    return c * (1.f + 0.7f * sunPool) + Rgb{0.08f, 0.04f, 0.0f} * sunPool;
+    c = c * (1.f + 0.7f * sunPool) + Rgb{0.08f, 0.04f, 0.0f} * sunPool;
+    // Straight down, under the eye, the floor lies in low mist: softer and cooler. One
+    // scene sees this part of the sphere hugely magnified through a narrow lens, where
+    // crisp leaves would only turn into blotches and show the sphere's facets.
+    float under = smooth01(1.6f, 0.5f, distance);
+    if (under > 0.f) {
+        float drift = fbm3Filtered(px * 1.2f, 3.f, pz * 1.2f, 5, 0.55f, foot * 1.2f, 406);
+        float moss = fbm3Filtered(px * 3.f, 5.f, pz * 3.f, 4, 0.5f, foot * 3.f, 407);
+        Rgb floor =
+            mix(Rgb{0.13f, 0.11f, 0.09f}, Rgb{0.14f, 0.17f, 0.09f}, smooth01(-0.1f, 0.3f, moss));
+        floor = floor * (1.f + 0.3f * drift);
+        Rgb mist = {0.22f, 0.23f, 0.30f};
+        Rgb soft = mix(mix(c, floor, 0.6f), mist, 0.25f + 0.2f * smooth01(-0.3f, 0.4f, drift));
+        // Kept dim: the glow chain roughly doubles a picture this dark, and the head and
+        // the tree in front should stand out from it.
+        soft = soft * 0.7f;
+        c = mix(c, soft, under);
+    }
+    return c;
 }
 
 std::vector<Tree> plantTrees() {

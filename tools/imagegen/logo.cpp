@@ -12,12 +12,12 @@ Image makeLogo(const Fonts& fonts) {
     const float cx = kDesignWidth * 0.5f, cy = kDesignHeight * 0.5f;
     Image design = makeImage(kDesignWidth, kDesignHeight, {0, 0, 0});
 
-    // The name: fitted to 540 pixels, the visible width at 2x is 683.
+    // The name: fitted to 450 pixels, two thirds of the 683 visible at 2x.
     const std::string name = "SORVEN";
     float size = 150.f, tracking = 22.f;
     float width = textWidth(fonts.sansBold, name, size, tracking);
-    size *= 540.f / width;
-    tracking *= 540.f / width;
+    size *= 450.f / width;
+    tracking *= 450.f / width;
     width = textWidth(fonts.sansBold, name, size, tracking);
     float cap = capHeight(fonts.sansBold, size);
     float nameBase = cy + 0.5f * cap - 38.f;
