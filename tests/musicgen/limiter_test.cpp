@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -35,6 +36,32 @@ TEST(Limiter, HoldsTheCeilingAndLeavesQuietPassagesAlone) {
         quietBefore += before.l[i] * before.l[i];
     }
     EXPECT_GT(quietEnergy, 0.2 * quietBefore);
+}
+
+// The kick is kept out of the limiter and the rest gives way to it: the sum must still
+// hold the ceiling, the rest shrinks into the room the kick leaves, and recovers after.
+TEST(Limiter, KeepsRoomForAReservedSignal) {
+    const int n = music::sampleRate / 2;
+    music::Stereo rest = music::makeStereo(n), kick = music::makeStereo(n);
+    for (int i = 0; i < n; i++) {
+        double t = (double)i / music::sampleRate;
+        rest.l[i] = rest.r[i] = 0.5f * (float)sin(2 * M_PI * 440.0 * t);
+        // A 60 Hz burst at 0.7 between 0.1 s and 0.2 s.
+        if (t >= 0.1 && t < 0.2) kick.l[i] = kick.r[i] = 0.7f * (float)sin(2 * M_PI * 60.0 * t);
+    }
+    music::applyLimiter(rest, 0.75f, 0.05, &kick);
+    float sumPeak = 0.0f, restBefore = 0.0f, restDuring = 0.0f, restAfter = 0.0f;
+    for (int i = 0; i < n; i++) {
+        sumPeak = std::max({sumPeak, fabsf(rest.l[i] + kick.l[i]), fabsf(rest.r[i] + kick.r[i])});
+        double t = (double)i / music::sampleRate;
+        if (t < 0.09) restBefore = std::max(restBefore, fabsf(rest.l[i]));
+        if (t > 0.12 && t < 0.18) restDuring = std::max(restDuring, fabsf(rest.l[i]));
+        if (t > 0.4) restAfter = std::max(restAfter, fabsf(rest.l[i]));
+    }
+    EXPECT_LE(sumPeak, 0.75f);
+    EXPECT_FLOAT_EQ(restBefore, 0.5f);
+    EXPECT_LT(restDuring, 0.2f);
+    EXPECT_GT(restAfter, 0.45f);
 }
 
 } // namespace
