@@ -24,8 +24,8 @@ void drawPng(const char* path, const std::vector<float>& mono, int rate,
              const std::vector<music::DetectorFrame>& frames, double fromP, double toP) {
     const int colsPerPattern = 96;
     const int w = std::max(1, (int)((toP - fromP) * colsPerPattern));
-    const int specH = 256, laneH = 70, lanes = 4;
-    const int h = specH + lanes * laneH;
+    const int gramRows = 256, laneH = 70, lanes = 4;
+    const int h = gramRows + lanes * laneH;
     std::vector<unsigned char> img((size_t)w * h * 3, 0);
     auto px = [&](int x, int y, int r, int g, int b) {
         if (x < 0 || x >= w || y < 0 || y >= h) return;
@@ -41,9 +41,9 @@ void drawPng(const char* path, const std::vector<float>& mono, int rate,
             window[i] = (k >= 0 && k < (long)mono.size()) ? mono[k] : 0.0f;
         }
         brixComputeSpectrum(window, bins);
-        for (int y = 0; y < specH; y++) {
+        for (int y = 0; y < gramRows; y++) {
             // Log-frequency rows from bin 1 (43 Hz) to bin 511, so notes get room.
-            double u = (double)(specH - 1 - y) / (specH - 1);
+            double u = (double)(gramRows - 1 - y) / (gramRows - 1);
             int bin = std::min(SPECTRUM_BINS - 1, (int)lround(pow(511.0, u)));
             float m = bins[bin];
             float db = m > 1e-6f ? 20.0f * log10f(m) : -120.0f;
@@ -53,12 +53,14 @@ void drawPng(const char* path, const std::vector<float>& mono, int rate,
         }
         // Band edges.
         for (int b = 1; b < BAND_COUNT; b++)
-            px(x, specH - 1 - (int)lround(log((double)bandFirstBin[b]) / log(511.0) * (specH - 1)),
+            px(x,
+               gramRows - 1 -
+                   (int)lround(log((double)bandFirstBin[b]) / log(511.0) * (gramRows - 1)),
                90, 90, 90);
     }
     const float laneMax[4] = {4.0f, 3.0f, 2.0f, 6.0f};
     for (int b = 0; b < lanes; b++) {
-        int top = specH + b * laneH;
+        int top = gramRows + b * laneH;
         auto yOf = [&](float v) {
             return top + laneH - 1 - (int)(std::min(v, laneMax[b]) / laneMax[b] * (laneH - 4));
         };
