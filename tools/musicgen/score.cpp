@@ -58,6 +58,7 @@ struct Plan {
     char prog;      // 'A', 'B' or 'C'
     int kick;       // 0 none, 1 half time, 2 every beat, 3 every beat but the last bar,
                     // 4 two-step, 5 busier two-step
+    float kickVel;  // the opening and closing hit softer, so the main part stays on top
     int clap;       // 0 none, 1 on beat 4 of every bar, 2 on beats 2 and 4
     bool ghostClap; // one more clap before the last downbeat
     int hats;       // 0 none, 1 off-beat eighths, 2 sixteenths
@@ -76,38 +77,38 @@ struct Plan {
 
 // clang-format off
 const Plan plans[31] = {
-   //prog kick clap ghost  hats open   bass padV   padB   lead      leadV  leadB  dbl    arp arpV   arpB   crash  fill sweep
-    {'A', 0,   0,   false, 0,   false, 0,   0.55f, 0.05f, nullptr,  0.0f,  0.0f,  false, 1,  0.45f, 0.10f, false, 0,   0}, // 0 intro
-    {'A', 0,   0,   false, 0,   false, 0,   0.75f, 0.15f, nullptr,  0.0f,  0.0f,  false, 1,  0.60f, 0.20f, false, 0,   0},
-    {'A', 1,   1,   false, 1,   false, 0,   0.80f, 0.20f, nullptr,  0.0f,  0.0f,  false, 1,  0.70f, 0.30f, true,  0,   0}, // 2 logo
-    {'A', 1,   1,   false, 1,   false, 1,   0.80f, 0.25f, nullptr,  0.0f,  0.0f,  false, 1,  0.75f, 0.40f, false, 0,   0},
-    {'A', 2,   1,   false, 2,   false, 2,   0.80f, 0.30f, nullptr,  0.0f,  0.0f,  false, 2,  0.75f, 0.50f, true,  0,   0}, // 4 credits
-    {'A', 2,   1,   false, 2,   false, 2,   0.80f, 0.30f, nullptr,  0.0f,  0.0f,  false, 2,  0.80f, 0.55f, false, 0,   0},
-    {'B', 2,   0,   false, 2,   false, 2,   0.85f, 0.35f, nullptr,  0.0f,  0.0f,  false, 2,  0.80f, 0.65f, false, 0,   1}, // 6 build
-    {'B', 3,   0,   false, 2,   false, 2,   0.85f, 0.40f, nullptr,  0.0f,  0.0f,  false, 2,  0.80f, 0.75f, false, 2,   1},
-    {'A', 4,   2,   false, 2,   false, 4,   0.70f, 0.30f, nullptr,  0.0f,  0.0f,  false, 3,  0.70f, 0.60f, true,  0,   0}, // 8 main
-    {'A', 4,   2,   false, 2,   false, 4,   0.70f, 0.30f, nullptr,  0.0f,  0.0f,  false, 3,  0.75f, 0.65f, false, 0,   0},
-    {'B', 4,   2,   false, 2,   false, 4,   0.70f, 0.35f, nullptr,  0.0f,  0.0f,  false, 3,  0.75f, 0.70f, false, 0,   0},
-    {'B', 4,   2,   false, 2,   false, 4,   0.70f, 0.35f, nullptr,  0.0f,  0.0f,  false, 3,  0.75f, 0.70f, false, 1,   0},
-    {'A', 4,   2,   false, 2,   true,  4,   0.65f, 0.35f, melodyA,  0.80f, 0.55f, false, 0,  0.0f,  0.0f,  true,  0,   0}, // 12 lead
-    {'A', 4,   2,   false, 2,   true,  4,   0.65f, 0.35f, melodyA2, 0.80f, 0.60f, false, 0,  0.0f,  0.0f,  false, 0,   0},
-    {'B', 4,   2,   false, 2,   true,  4,   0.65f, 0.35f, melodyB,  0.80f, 0.60f, false, 0,  0.0f,  0.0f,  false, 0,   0},
-    {'B', 4,   2,   true,  2,   true,  4,   0.65f, 0.35f, melodyB2, 0.80f, 0.65f, false, 0,  0.0f,  0.0f,  false, 1,   0},
-    {'C', 0,   2,   false, 1,   false, 1,   0.95f, 0.55f, melodyC,  0.75f, 0.45f, false, 1,  0.60f, 0.50f, true,  0,   0}, // 16 breakdown
-    {'C', 1,   2,   false, 1,   false, 1,   0.95f, 0.60f, melodyC,  0.85f, 0.60f, false, 1,  0.70f, 0.70f, false, 2,   1},
-    {'A', 5,   2,   false, 2,   true,  3,   0.60f, 0.35f, nullptr,  0.0f,  0.0f,  false, 4,  0.75f, 0.70f, true,  0,   0}, // 18 drop
-    {'A', 5,   2,   true,  2,   true,  3,   0.60f, 0.35f, nullptr,  0.0f,  0.0f,  false, 4,  0.80f, 0.75f, false, 0,   0},
-    {'B', 5,   2,   false, 2,   true,  3,   0.60f, 0.40f, nullptr,  0.0f,  0.0f,  false, 4,  0.80f, 0.80f, false, 0,   0},
-    {'B', 5,   2,   true,  2,   true,  3,   0.60f, 0.40f, nullptr,  0.0f,  0.0f,  false, 4,  0.80f, 0.80f, false, 1,   0},
-    {'A', 5,   2,   false, 2,   true,  4,   0.65f, 0.40f, melodyA,  0.85f, 0.70f, true,  3,  0.50f, 0.60f, true,  0,   0}, // 22 climax
-    {'A', 5,   2,   true,  2,   true,  4,   0.65f, 0.40f, melodyA2, 0.85f, 0.75f, true,  3,  0.50f, 0.60f, false, 0,   0},
-    {'B', 5,   2,   false, 2,   true,  3,   0.65f, 0.45f, melodyB,  0.85f, 0.75f, true,  3,  0.50f, 0.65f, false, 0,   0},
-    {'B', 5,   2,   true,  2,   true,  3,   0.65f, 0.45f, melodyB2, 0.85f, 0.80f, true,  3,  0.50f, 0.65f, false, 1,   0},
-    {'C', 4,   2,   false, 2,   false, 1,   0.85f, 0.50f, melodyC,  0.80f, 0.55f, false, 1,  0.60f, 0.60f, false, 0,   0}, // 26 turn
-    {'A', 2,   1,   false, 2,   false, 2,   0.75f, 0.35f, melodyA,  0.60f, 0.40f, false, 2,  0.60f, 0.50f, true,  0,   2}, // 27 closing
-    {'A', 1,   1,   false, 1,   false, 1,   0.75f, 0.30f, melodyA2, 0.50f, 0.30f, false, 2,  0.55f, 0.40f, false, 0,   0},
-    {'A', 0,   0,   false, 0,   false, 1,   0.75f, 0.25f, nullptr,  0.0f,  0.0f,  false, 1,  0.50f, 0.30f, false, 0,   0},
-    {'A', 0,   0,   false, 0,   false, 0,   0.70f, 0.20f, nullptr,  0.0f,  0.0f,  false, 1,  0.40f, 0.20f, false, 0,   0},
+   //prog kick kickV  clap ghost  hats open   bass padV   padB   lead      leadV  leadB  dbl    arp arpV   arpB   crash  fill sweep
+    {'A', 0,   0.0f,  0,   false, 0,   false, 0,   0.55f, 0.05f, nullptr,  0.0f,  0.0f,  false, 1,  0.45f, 0.10f, false, 0,   0}, // 0 intro
+    {'A', 0,   0.0f,  0,   false, 0,   false, 0,   0.75f, 0.15f, nullptr,  0.0f,  0.0f,  false, 1,  0.60f, 0.20f, false, 0,   0},
+    {'A', 1,   0.70f, 1,   false, 1,   false, 0,   0.80f, 0.20f, nullptr,  0.0f,  0.0f,  false, 1,  0.70f, 0.30f, true,  0,   0}, // 2 logo
+    {'A', 1,   0.72f, 1,   false, 1,   false, 1,   0.80f, 0.25f, nullptr,  0.0f,  0.0f,  false, 1,  0.75f, 0.40f, false, 0,   0},
+    {'A', 2,   0.75f, 1,   false, 2,   false, 2,   0.80f, 0.30f, nullptr,  0.0f,  0.0f,  false, 2,  0.75f, 0.50f, true,  0,   0}, // 4 credits
+    {'A', 2,   0.77f, 1,   false, 2,   false, 2,   0.80f, 0.30f, nullptr,  0.0f,  0.0f,  false, 2,  0.80f, 0.55f, false, 0,   0},
+    {'B', 2,   0.80f, 0,   false, 2,   false, 2,   0.85f, 0.35f, nullptr,  0.0f,  0.0f,  false, 2,  0.80f, 0.65f, false, 0,   1}, // 6 build
+    {'B', 3,   0.85f, 0,   false, 2,   false, 2,   0.85f, 0.40f, nullptr,  0.0f,  0.0f,  false, 2,  0.80f, 0.75f, false, 2,   1},
+    {'A', 4,   1.00f, 2,   false, 2,   false, 4,   0.70f, 0.30f, nullptr,  0.0f,  0.0f,  false, 3,  0.70f, 0.60f, true,  0,   0}, // 8 main
+    {'A', 4,   1.00f, 2,   false, 2,   false, 4,   0.70f, 0.30f, nullptr,  0.0f,  0.0f,  false, 3,  0.75f, 0.65f, false, 0,   0},
+    {'B', 4,   1.00f, 2,   false, 2,   false, 4,   0.70f, 0.35f, nullptr,  0.0f,  0.0f,  false, 3,  0.75f, 0.70f, false, 0,   0},
+    {'B', 4,   1.00f, 2,   false, 2,   false, 4,   0.70f, 0.35f, nullptr,  0.0f,  0.0f,  false, 3,  0.75f, 0.70f, false, 1,   0},
+    {'A', 4,   1.00f, 2,   false, 2,   true,  4,   0.65f, 0.35f, melodyA,  0.80f, 0.55f, false, 0,  0.0f,  0.0f,  true,  0,   0}, // 12 lead
+    {'A', 4,   1.00f, 2,   false, 2,   true,  4,   0.65f, 0.35f, melodyA2, 0.80f, 0.60f, false, 0,  0.0f,  0.0f,  false, 0,   0},
+    {'B', 4,   1.00f, 2,   false, 2,   true,  4,   0.65f, 0.35f, melodyB,  0.80f, 0.60f, false, 0,  0.0f,  0.0f,  false, 0,   0},
+    {'B', 4,   1.00f, 2,   true,  2,   true,  4,   0.65f, 0.35f, melodyB2, 0.80f, 0.65f, false, 0,  0.0f,  0.0f,  false, 1,   0},
+    {'C', 0,   1.00f, 2,   false, 1,   false, 1,   0.95f, 0.55f, melodyC,  0.75f, 0.45f, false, 1,  0.60f, 0.50f, true,  0,   0}, // 16 breakdown
+    {'C', 1,   1.00f, 2,   false, 1,   false, 1,   0.95f, 0.60f, melodyC,  0.85f, 0.60f, false, 1,  0.70f, 0.70f, false, 2,   1},
+    {'A', 5,   1.00f, 2,   false, 2,   true,  3,   0.60f, 0.35f, nullptr,  0.0f,  0.0f,  false, 4,  0.75f, 0.70f, true,  0,   0}, // 18 drop
+    {'A', 5,   1.00f, 2,   true,  2,   true,  3,   0.60f, 0.35f, nullptr,  0.0f,  0.0f,  false, 4,  0.80f, 0.75f, false, 0,   0},
+    {'B', 5,   1.00f, 2,   false, 2,   true,  3,   0.60f, 0.40f, nullptr,  0.0f,  0.0f,  false, 4,  0.80f, 0.80f, false, 0,   0},
+    {'B', 5,   1.00f, 2,   true,  2,   true,  3,   0.60f, 0.40f, nullptr,  0.0f,  0.0f,  false, 4,  0.80f, 0.80f, false, 1,   0},
+    {'A', 5,   1.00f, 2,   false, 2,   true,  4,   0.65f, 0.40f, melodyA,  0.85f, 0.70f, true,  3,  0.50f, 0.60f, true,  0,   0}, // 22 climax
+    {'A', 5,   1.00f, 2,   true,  2,   true,  4,   0.65f, 0.40f, melodyA2, 0.85f, 0.75f, true,  3,  0.50f, 0.60f, false, 0,   0},
+    {'B', 5,   1.00f, 2,   false, 2,   true,  3,   0.65f, 0.45f, melodyB,  0.85f, 0.75f, true,  3,  0.50f, 0.65f, false, 0,   0},
+    {'B', 5,   1.00f, 2,   true,  2,   true,  3,   0.65f, 0.45f, melodyB2, 0.85f, 0.80f, true,  3,  0.50f, 0.65f, false, 1,   0},
+    {'C', 4,   1.00f, 2,   false, 2,   false, 1,   0.85f, 0.50f, melodyC,  0.80f, 0.55f, false, 1,  0.60f, 0.60f, false, 0,   0}, // 26 turn
+    {'A', 2,   0.85f, 1,   false, 2,   false, 2,   0.75f, 0.35f, melodyA,  0.60f, 0.40f, false, 2,  0.60f, 0.50f, true,  0,   2}, // 27 closing
+    {'A', 1,   0.75f, 1,   false, 1,   false, 1,   0.75f, 0.30f, melodyA2, 0.50f, 0.30f, false, 2,  0.55f, 0.40f, false, 0,   0},
+    {'A', 0,   0.0f,  0,   false, 0,   false, 1,   0.75f, 0.25f, nullptr,  0.0f,  0.0f,  false, 1,  0.50f, 0.30f, false, 0,   0},
+    {'A', 0,   0.0f,  0,   false, 0,   false, 0,   0.70f, 0.20f, nullptr,  0.0f,  0.0f,  false, 1,  0.40f, 0.20f, false, 0,   0},
 };
 // clang-format on
 
@@ -178,14 +179,14 @@ struct Composer {
                 {{0, 10, -1}, {0, 6, 10}, {0, 10, -1}, {0, 7, 10}},
             };
             if (pl.kick == 1) {
-                add(instKick, b0, 0, 0, 1.0f);
-                add(instKick, b0 + 8, 0, 0, 1.0f);
+                add(instKick, b0, 0, 0, pl.kickVel);
+                add(instKick, b0 + 8, 0, 0, pl.kickVel);
             } else if (pl.kick == 2 || (pl.kick == 3 && !lastBar)) {
                 for (int k = 0; k < 4; k++)
-                    add(instKick, b0 + 4 * k, 0, 0, 1.0f);
+                    add(instKick, b0 + 4 * k, 0, 0, pl.kickVel);
             } else if (pl.kick >= 4) {
                 for (int s : twoStep[pl.kick - 4][bar])
-                    if (s >= 0) add(instKick, b0 + s, 0, 0, 1.0f);
+                    if (s >= 0) add(instKick, b0 + s, 0, 0, pl.kickVel);
             }
             // Claps on the backbeat.
             // The intro's single pickup claps also light the logo and the credits; they sit

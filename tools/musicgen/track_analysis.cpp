@@ -139,3 +139,31 @@ bool measureLoudness(const DecodedAudio& audio, Loudness& out) {
 }
 
 } // namespace music
+
+namespace music {
+
+std::vector<double> patternLoudness(const DecodedAudio& audio) {
+    std::vector<double> out;
+    ebur128_state* st = ebur128_init(2, (unsigned long)audio.rate, EBUR128_MODE_M);
+    const unsigned long windowMs = (unsigned long)(patternSeconds * 1000.0);
+    if (!st || ebur128_set_max_window(st, windowMs) != EBUR128_SUCCESS) {
+        if (st) ebur128_destroy(&st);
+        return out;
+    }
+    const size_t per = (size_t)(patternSeconds * audio.rate);
+    std::vector<float> inter(per * 2);
+    for (size_t start = 0; start + per <= audio.left.size(); start += per) {
+        for (size_t i = 0; i < per; i++) {
+            inter[2 * i] = audio.left[start + i];
+            inter[2 * i + 1] = audio.right[start + i];
+        }
+        double l = -HUGE_VAL;
+        if (ebur128_add_frames_float(st, inter.data(), per) == EBUR128_SUCCESS)
+            ebur128_loudness_window(st, windowMs, &l);
+        out.push_back(l);
+    }
+    ebur128_destroy(&st);
+    return out;
+}
+
+} // namespace music

@@ -55,4 +55,7 @@ struct Loudness {
 };
 bool measureLoudness(const DecodedAudio& audio, Loudness& out);
 
+// Loudness of each whole pattern in LUFS (-inf for silence): the arc of the arrangement.
+std::vector<double> patternLoudness(const DecodedAudio& audio);
+
 } // namespace music
