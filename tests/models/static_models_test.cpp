@@ -197,7 +197,8 @@ TEST_P(StaticModelTest, SitsInTheFrameItsSceneExpects) {
     EXPECT_NEAR(size, w.size, w.tolerance) << w.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(AllModels, StaticModelTest, ::testing::Range(0, STATIC_MODEL_COUNT),
+INSTANTIATE_TEST_SUITE_P(AllModels, StaticModelTest,
+                         ::testing::Range(0, static_cast<int>(STATIC_MODEL_COUNT)),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::string(kModels[info.param].name);
                          });

@@ -353,8 +353,13 @@ bool makeTwirlface(const Outputs& out) {
             }
         }
     Model m = finishModel(b);
+    // The mask hangs at the origin: its depth is centred on z = 0.
+    double zLow = 1e9, zHigh = -1e9;
+    for (const Vec3d& p : m.positions)
+        zLow = std::min(zLow, p.z), zHigh = std::max(zHigh, p.z);
+    const double zShift = -0.5 * (zLow + zHigh);
     for (Vec3d& p : m.positions)
-        p = toModel(p);
+        p = toModel(p + Vec3d{0, 0, zShift});
     // A height field seen from the camera: every triangle must face -z, or the rim
     // smoothing folded one over.
     for (size_t f = 0; f < m.faces.size(); f += 3) {
@@ -370,7 +375,8 @@ bool makeTwirlface(const Outputs& out) {
 
     Image normals = makeImage(1024, 1024);
     bakeModel(m, normals, [&](const TexelSite& s) {
-        return encodeNormal(toModel(detailedNormal(face, relief, toModel(s.position))));
+        Vec3d p = toModel(s.position) - Vec3d{0, 0, zShift};
+        return encodeNormal(toModel(detailedNormal(face, relief, p)));
     });
     return saveMap(normals, out.normals, out.preview, 95);
 }
