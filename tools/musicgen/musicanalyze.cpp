@@ -139,8 +139,12 @@ int main(int argc, char** argv) {
     printf("\npat |  LUFS | beats b0 b1 b2 b3 | N2 end | level b0      b1      b2      b3\n");
     for (size_t p = 0; p < table.size(); p++) {
         const music::PatternStats& s = table[p];
-        printf("%3zu | %5.1f |      %2d %2d %2d %2d | %6d |", p, p < lufs.size() ? lufs[p] : 0.0,
-               s.beats[0], s.beats[1], s.beats[2], s.beats[3], s.countAtEnd[2]);
+        if (p < lufs.size())
+            printf("%3zu | %5.1f |", p, lufs[p]);
+        else
+            printf("%3zu |     - |", p); // a part pattern at the end
+        printf("      %2d %2d %2d %2d | %6d |", s.beats[0], s.beats[1], s.beats[2], s.beats[3],
+               s.countAtEnd[2]);
         for (int b = 0; b < BAND_COUNT; b++)
             printf(" %.2f-%.2f", s.minLevel[b], s.maxLevel[b]);
         printf("\n");
