@@ -64,6 +64,7 @@ void brixMusicStart(const char* path, float bpm, int loop) {
     musicBpm = bpm;
 
     brixCheckSoundVersion(brixSoundVersion());
+    // The default output device, at 44100 Hz; there is no output or driver to choose.
     if (!brixSoundInit(SOUND_RATE)) {
         int error = brixSoundGetError();
         brixSoundClose();
@@ -79,11 +80,13 @@ void brixMusicStart(const char* path, float bpm, int loop) {
     // The end notification; an Ogg stream carries no sync points, so there is no other.
     brixStreamSetEndCallback(musicStream, brixMusicCallback);
 
+    // The spectrum needs no switching on: the layer always keeps what it played.
     if (musicChannel < 0) {
         if (!brixStreamPlay(musicStream))
             brixFatalf("%s (%s)", brixFmodErrorText(brixSoundGetError()), path);
         musicChannel = 0;
     }
+    // One analysis step before the first frame: bands that are quiet now become armed.
     brixAnalyzeSpectrum();
 }
 

@@ -127,13 +127,18 @@ TEST_F(Music, SeekPastTheEndEndsTheMusic) {
 TEST_F(Music, LoopModeStartsAgainFromZeroWithoutEnding) {
     start(0.5, 1);
     int quitBefore = quitCounter;
-    sysSleep(400);
-    int beforeWrap = streamMs();
-    EXPECT_GT(beforeWrap, 300);
-    sysSleep(250);
-    int afterWrap = streamMs();
-    EXPECT_LT(afterWrap, beforeWrap);
-    EXPECT_LT(afterWrap, 250);
+    int previous = 0, wrappedTo = -1;
+    while (wrappedTo < 0 && sysMilliseconds() - startMs < 1500.0) {
+        int t = streamMs();
+        if (t < previous)
+            wrappedTo = t;
+        else
+            previous = t;
+        sysSleep(2);
+    }
+    ASSERT_GE(wrappedTo, 0) << "never wrapped";
+    EXPECT_GT(previous, 450); // played to (nearly) the end first
+    EXPECT_LT(wrappedTo, 50);
     // A seek past the end of a looping stream is its start.
     brixMusicSeek(1.0f);
     EXPECT_EQ(streamMs(), 0);
