@@ -5,11 +5,14 @@
 //
 // modelpreview <model.bin> <normals.jpg|-> <colors.jpg|-> <out.png> [options]
 //   --rotate DEG X Y Z   model transform steps, applied like glRotatef in order
-//   --translate X Y Z    likewise
+//   --translate X Y Z    likewise (and --scale X Y Z)
 //   --eye X Y Z  --target X Y Z  --fov DEG  --shift X Y  --roll DEG
 //   --light X Y Z        light vector in model space (normalised here)
 //   --fog START END      black linear fog
 //   --size W H  --background R G B  --wire (overlay the triangle edges)
+//   --marble JPG         modulate by a texture generated from object x and y, as the
+//                        scenes lay their marble over the heads
+//   --spheremap JPG      instead of the maps: a sphere-mapped environment, added
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -91,8 +94,10 @@ GLuint whiteTexture() {
     return name;
 }
 
+enum StepKind { kRotate, kTranslate, kScale };
+
 struct Step {
-    bool rotate;
+    StepKind kind;
     float a, x, y, z;
 };
 
@@ -105,7 +110,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const char* modelPath = argv[1];
-    std::string normalsPath = argv[2], colorsPath = argv[3];
+    std::string normalsPath = argv[2], colorsPath = argv[3], marblePath, spherePath;
     const char* outPath = argv[4];
     std::vector<Step> steps;
     float eye[3] = {0, 0, -2}, target[3] = {0, 0, 0}, light[3] = {0, 0, -1};
@@ -117,11 +122,15 @@ int main(int argc, char** argv) {
         auto f = [&](int k) { return static_cast<float>(std::atof(argv[i + k])); };
         std::string o = argv[i];
         if (o == "--rotate" && i + 4 < argc) {
-            steps.push_back(Step{true, f(1), f(2), f(3), f(4)});
+            steps.push_back(Step{kRotate, f(1), f(2), f(3), f(4)});
             i += 4;
-        } else if (o == "--translate" && i + 3 < argc) {
-            steps.push_back(Step{false, 0, f(1), f(2), f(3)});
+        } else if ((o == "--translate" || o == "--scale") && i + 3 < argc) {
+            steps.push_back(Step{o == "--scale" ? kScale : kTranslate, 0, f(1), f(2), f(3)});
             i += 3;
+        } else if (o == "--marble" && i + 1 < argc) {
+            marblePath = argv[++i];
+        } else if (o == "--spheremap" && i + 1 < argc) {
+            spherePath = argv[++i];
         } else if (o == "--eye" && i + 3 < argc) {
             eye[0] = f(1), eye[1] = f(2), eye[2] = f(3);
             i += 3;
@@ -187,10 +196,12 @@ int main(int argc, char** argv) {
     glLoadIdentity();
     gluLookAt(eye[0], eye[1], eye[2], target[0], target[1], target[2], 0, 1, 0);
     for (const Step& s : steps) {
-        if (s.rotate)
+        if (s.kind == kRotate)
             glRotatef(s.a, s.x, s.y, s.z);
-        else
+        else if (s.kind == kTranslate)
             glTranslatef(s.x, s.y, s.z);
+        else
+            glScalef(s.x, s.y, s.z);
     }
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
@@ -229,11 +240,63 @@ int main(int argc, char** argv) {
         glBindTexture(GL_TEXTURE_2D, loadTexture(colorsPath.c_str()));
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     }
+    if (!marblePath.empty()) {
+        const float planeS[4] = {1, 0, 0, 1}, planeT[4] = {0, 1, 0, 1};
+        glActiveTexture(GL_TEXTURE3);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, loadTexture(marblePath.c_str()));
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
+        glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
+        glTexGenfv(GL_S, GL_OBJECT_PLANE, planeS);
+        glTexGenfv(GL_T, GL_OBJECT_PLANE, planeT);
+        glEnable(GL_TEXTURE_GEN_S);
+        glEnable(GL_TEXTURE_GEN_T);
+    }
+    if (!spherePath.empty()) {
+        // The satellites: an environment by sphere mapping, added over the picture.
+        for (int unit = 1; unit < 4; ++unit) {
+            glActiveTexture(GL_TEXTURE0 + unit);
+            glDisable(GL_TEXTURE_2D);
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, loadTexture(spherePath.c_str()));
+        glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+        glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+        glEnable(GL_TEXTURE_GEN_S);
+        glEnable(GL_TEXTURE_GEN_T);
+        glEnable(GL_NORMALIZE);
+        glColor4f(0.5f, 0.5f, 0.5f, 1);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
+    }
     glActiveTexture(GL_TEXTURE0);
 
+    // Vertex normals as the engine makes them (the sphere map reads them); without the
+    // seam pairs here, duplicates keep their own.
+    std::vector<float> normals(model.positions.size(), 0.0f);
+    for (int f = 0; f < model.faces; ++f) {
+        const int* t = &model.indices[3 * f];
+        const float* a = &model.positions[3 * t[0]];
+        const float* b = &model.positions[3 * t[1]];
+        const float* c = &model.positions[3 * t[2]];
+        float u[3] = {a[0] - c[0], a[1] - c[1], a[2] - c[2]};
+        float v[3] = {b[0] - c[0], b[1] - c[1], b[2] - c[2]};
+        float n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                      u[0] * v[1] - u[1] * v[0]};
+        float l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (l <= 0) continue;
+        for (int k = 0; k < 3; ++k)
+            for (int e = 0; e < 3; ++e)
+                normals[3 * t[k] + e] += n[e] / l;
+    }
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glNormalPointer(GL_FLOAT, 0, normals.data());
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, model.positions.data());
-    for (int unit = 0; unit < 3; ++unit) {
+    for (int unit = 0; unit < 4; ++unit) {
         glClientActiveTexture(GL_TEXTURE0 + unit);
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         glTexCoordPointer(3, GL_FLOAT, 0, model.texCoords.data());
@@ -241,7 +304,7 @@ int main(int argc, char** argv) {
     glDrawElements(GL_TRIANGLES, 3 * model.faces, GL_UNSIGNED_INT, model.indices.data());
 
     if (wire) {
-        for (int unit = 2; unit >= 0; --unit) {
+        for (int unit = 3; unit >= 0; --unit) {
             glActiveTexture(GL_TEXTURE0 + unit);
             glDisable(GL_TEXTURE_2D);
         }
