@@ -92,16 +92,12 @@ FaceUV faceChartCorners(const TriMesh& m, const ChartLayout& c, const TubeFrames
     }
     double lo = std::min({ang[0], ang[1], ang[2]}), hi = std::max({ang[0], ang[1], ang[2]});
     bool wrap = hi - lo > kPi;
-    // Unrolled at the branch's mean radius: one radius per chart keeps a corner shared by
-    // several faces of the chart at one u.
-    const std::vector<double>& radii = tf.field->branches[cp.branch].radii;
-    double r = 0;
-    for (double x : radii)
-        r += x / radii.size();
+    // Unrolled at each vertex's own distance from the axis: tube walls keep their size and
+    // caps close in to a point instead of folding over the wall in texture space.
     for (int k = 0; k < 3; ++k) {
         bool shift = wrap && ang[k] < 0;
         double a = ang[k] + (shift ? 2 * kPi : 0);
-        out[k] = {ci * 2 + (shift ? 1 : 0), a * r, al[k]};
+        out[k] = {ci * 2 + (shift ? 1 : 0), a * di[k], al[k]};
     }
     return out;
 }

@@ -27,9 +27,9 @@ struct TreeGrower {
             double wander = depth == 0 ? 0.045 : 0.1;
             Branch b = bentBranch(rng, start, dir, len, r0, rEnd, wander, pull, segments);
             if (depth == 0) {
-                // Root flare: thick at the ground, quickly easing into the trunk.
+                // Root flare: wider at the ground, easing into the trunk.
                 for (size_t i = 0; i < b.points.size(); ++i)
-                    b.radii[i] *= 1.0 + 0.6 * std::exp(-b.points[i].y / 0.08);
+                    b.radii[i] *= 1.0 + 0.35 * std::exp(-b.points[i].y / 0.12);
             }
             if (depth > 0 && crowds(field, b, 3 * r0, 0.03, parent, 0.45 * len)) continue;
             int self = int(field.branches.size());
