@@ -91,19 +91,14 @@ TEST_P(MusicBeats, EveryMiddleSceneShowsForAtLeastTwoPatterns) {
 }
 
 TEST_P(MusicBeats, BandZeroCountsEachKickAndNothingElse) {
-    // Kick onsets from the score that produced the file. Every kick of the main part must
-    // be counted, and every beat counted in the main part must belong to a kick (one just
-    // before pattern 8 or just after 27 is still a kick).
+    // Kick onsets from the score that produced the file: every kick of the track must be
+    // counted, and every band-0 beat must belong to a kick.
     std::vector<double> kicks;
     for (const music::Event& e : music::composeScore().events)
         if (e.inst == music::instKick) kicks.push_back(music::stepToSeconds(e.step));
-    ASSERT_GT(kicks.size(), 100u);
+    ASSERT_GT(kicks.size(), 200u);
     // A beat counts in the first frames after an onset; 70 ms allows for the window.
     const double reach = 0.07;
-    auto inMain = [](double seconds) {
-        double p = seconds / music::patternSeconds;
-        return p >= mainFrom && p < mainTo;
-    };
     std::vector<double> beats;
     for (size_t i = 1; i < frames.size(); i++)
         if (frames[i].count[0] != frames[i - 1].count[0]) beats.push_back(frames[i].seconds);
@@ -116,14 +111,12 @@ TEST_P(MusicBeats, BandZeroCountsEachKickAndNothingElse) {
     };
     std::string missed, extra;
     for (double k : kicks) {
-        if (!inMain(k)) continue;
         bool hit = false;
         for (double b : beats)
             hit = hit || (b >= k && b <= k + reach);
         if (!hit) missed += where(k);
     }
     for (double b : beats) {
-        if (!inMain(b)) continue;
         bool onKick = false;
         for (double k : kicks)
             onKick = onKick || (b >= k && b <= k + reach);

@@ -58,7 +58,7 @@ struct Plan {
     char prog;      // 'A', 'B' or 'C'
     int kick;       // 0 none, 1 half time, 2 every beat, 3 every beat but the last bar,
                     // 4 two-step, 5 busier two-step
-    float kickVel;  // the opening and closing hit softer, so the main part stays on top
+    float kickVel;  // the build hits a little softer, so the drop into the main part lands
     int clap;       // 0 none, 1 on beat 4 of every bar, 2 on beats 2 and 4
     bool ghostClap; // one more clap before the last downbeat
     int hats;       // 0 none, 1 off-beat eighths, 2 sixteenths
@@ -80,12 +80,12 @@ const Plan plans[31] = {
    //prog kick kickV  clap ghost  hats open   bass padV   padB   lead      leadV  leadB  dbl    arp arpV   arpB   crash  fill sweep
     {'A', 0,   0.0f,  0,   false, 0,   false, 0,   0.55f, 0.05f, nullptr,  0.0f,  0.0f,  false, 1,  0.45f, 0.10f, false, 0,   0}, // 0 intro
     {'A', 0,   0.0f,  0,   false, 0,   false, 0,   0.75f, 0.15f, nullptr,  0.0f,  0.0f,  false, 1,  0.60f, 0.20f, false, 0,   0},
-    {'A', 1,   0.70f, 1,   false, 1,   false, 0,   0.80f, 0.20f, nullptr,  0.0f,  0.0f,  false, 1,  0.70f, 0.30f, true,  0,   0}, // 2 logo
-    {'A', 1,   0.72f, 1,   false, 1,   false, 1,   0.80f, 0.25f, nullptr,  0.0f,  0.0f,  false, 1,  0.75f, 0.40f, false, 0,   0},
-    {'A', 2,   0.75f, 1,   false, 2,   false, 2,   0.80f, 0.30f, nullptr,  0.0f,  0.0f,  false, 2,  0.75f, 0.50f, true,  0,   0}, // 4 credits
-    {'A', 2,   0.77f, 1,   false, 2,   false, 2,   0.80f, 0.30f, nullptr,  0.0f,  0.0f,  false, 2,  0.80f, 0.55f, false, 0,   0},
-    {'B', 2,   0.80f, 0,   false, 2,   false, 2,   0.85f, 0.35f, nullptr,  0.0f,  0.0f,  false, 2,  0.80f, 0.65f, false, 0,   1}, // 6 build
-    {'B', 3,   0.85f, 0,   false, 2,   false, 2,   0.85f, 0.40f, nullptr,  0.0f,  0.0f,  false, 2,  0.80f, 0.75f, false, 2,   1},
+    {'A', 1,   1.00f, 1,   false, 1,   false, 0,   0.80f, 0.20f, nullptr,  0.0f,  0.0f,  false, 1,  0.70f, 0.30f, true,  0,   0}, // 2 logo
+    {'A', 1,   1.00f, 1,   false, 1,   false, 1,   0.80f, 0.25f, nullptr,  0.0f,  0.0f,  false, 1,  0.75f, 0.40f, false, 0,   0},
+    {'A', 1,   1.00f, 1,   false, 2,   false, 2,   0.80f, 0.30f, nullptr,  0.0f,  0.0f,  false, 2,  0.75f, 0.50f, true,  0,   0}, // 4 credits
+    {'A', 1,   1.00f, 1,   false, 2,   false, 2,   0.80f, 0.30f, nullptr,  0.0f,  0.0f,  false, 2,  0.80f, 0.55f, false, 0,   0},
+    {'B', 1,   1.00f, 0,   false, 2,   false, 2,   0.85f, 0.35f, nullptr,  0.0f,  0.0f,  false, 2,  0.80f, 0.65f, false, 0,   1}, // 6 build
+    {'B', 3,   0.95f, 0,   false, 2,   false, 2,   0.85f, 0.40f, nullptr,  0.0f,  0.0f,  false, 2,  0.80f, 0.75f, false, 2,   1},
     {'A', 4,   1.00f, 2,   false, 2,   false, 4,   0.70f, 0.30f, nullptr,  0.0f,  0.0f,  false, 3,  0.70f, 0.60f, true,  0,   0}, // 8 main
     {'A', 4,   1.00f, 2,   false, 2,   false, 4,   0.70f, 0.30f, nullptr,  0.0f,  0.0f,  false, 3,  0.75f, 0.65f, false, 0,   0},
     {'B', 4,   1.00f, 2,   false, 2,   false, 4,   0.70f, 0.35f, nullptr,  0.0f,  0.0f,  false, 3,  0.75f, 0.70f, false, 0,   0},
@@ -105,8 +105,8 @@ const Plan plans[31] = {
     {'B', 5,   1.00f, 2,   false, 2,   true,  3,   0.65f, 0.45f, melodyB,  0.85f, 0.75f, true,  3,  0.50f, 0.65f, false, 0,   0},
     {'B', 5,   1.00f, 2,   true,  2,   true,  3,   0.65f, 0.45f, melodyB2, 0.85f, 0.80f, true,  3,  0.50f, 0.65f, false, 1,   0},
     {'C', 4,   1.00f, 2,   false, 2,   false, 1,   0.85f, 0.50f, melodyC,  0.80f, 0.55f, false, 1,  0.60f, 0.60f, false, 0,   0}, // 26 turn
-    {'A', 2,   0.85f, 1,   false, 2,   false, 2,   0.75f, 0.35f, melodyA,  0.60f, 0.40f, false, 2,  0.60f, 0.50f, true,  0,   2}, // 27 closing
-    {'A', 1,   0.75f, 1,   false, 1,   false, 1,   0.75f, 0.30f, melodyA2, 0.50f, 0.30f, false, 2,  0.55f, 0.40f, false, 0,   0},
+    {'A', 1,   1.00f, 1,   false, 2,   false, 2,   0.75f, 0.35f, melodyA,  0.60f, 0.40f, false, 2,  0.60f, 0.50f, true,  0,   2}, // 27 closing
+    {'A', 1,   1.00f, 1,   false, 1,   false, 1,   0.75f, 0.30f, melodyA2, 0.50f, 0.30f, false, 2,  0.55f, 0.40f, false, 0,   0},
     {'A', 0,   0.0f,  0,   false, 0,   false, 1,   0.75f, 0.25f, nullptr,  0.0f,  0.0f,  false, 1,  0.50f, 0.30f, false, 0,   0},
     {'A', 0,   0.0f,  0,   false, 0,   false, 0,   0.70f, 0.20f, nullptr,  0.0f,  0.0f,  false, 1,  0.40f, 0.20f, false, 0,   0},
 };
