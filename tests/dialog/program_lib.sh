@@ -10,7 +10,7 @@ SHOTS=$BUILD/dialog-shots
 mkdir -p "$SHOTS"
 WORK=$(mktemp -d)
 SHOW_PID=
-trap 'if [ -n "$SHOW_PID" ]; then kill -9 "$SHOW_PID" 2>/dev/null; fi; rm -rf "$WORK"' EXIT
+trap 'stop_show; rm -rf "$WORK"' EXIT
 
 fail() {
     echo "FAIL: $*" >&2
@@ -23,13 +23,31 @@ skip() {
     exit 77
 }
 
-# Starts the show in the build directory with extra environment settings "$@".
+# Starts the show in the build directory with extra environment settings "$@". A wrapper
+# waits for it and leaves its exit code in $WORK/show.code, so that the code can be read
+# from any subshell (wait only works in the shell that started a process).
 start_show() {
-    (cd "$BUILD" && exec env "$@" "$SHOW") >"$WORK/show.out" 2>"$WORK/show.err" &
+    rm -f "$WORK/show.code" "$WORK/show.pid"
+    (
+        cd "$BUILD" || exit
+        env "$@" "$SHOW" >"$WORK/show.out" 2>"$WORK/show.err" &
+        echo $! >"$WORK/show.pid"
+        wait $!
+        echo $? >"$WORK/show.code.part"
+        mv "$WORK/show.code.part" "$WORK/show.code"
+    ) &
     SHOW_PID=$!
 }
 
-running() { kill -0 "$SHOW_PID" 2>/dev/null; }
+running() { [ ! -e "$WORK/show.code" ] && kill -0 "$SHOW_PID" 2>/dev/null; }
+
+# Ends whatever is left of the show (the test's own processes only).
+stop_show() {
+    if [ -n "$SHOW_PID" ]; then
+        [ -s "$WORK/show.pid" ] && kill -9 "$(cat "$WORK/show.pid")" 2>/dev/null
+        kill -9 "$SHOW_PID" 2>/dev/null
+    fi
+}
 
 # Ids of the visible windows whose title matches the regular expression $1.
 visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null; }
@@ -68,15 +86,14 @@ keys() {
 # Waits up to $1 seconds for the show to end; prints its exit code, or "timeout".
 wait_exit() {
     for _ in $(seq 1 $(($1 * 10))); do
-        if ! running; then
-            wait "$SHOW_PID"
-            echo $?
-            SHOW_PID=
+        if [ -e "$WORK/show.code" ]; then
+            cat "$WORK/show.code"
             return 0
         fi
+        kill -0 "$SHOW_PID" 2>/dev/null || break
         sleep 0.1
     done
-    echo timeout
+    [ -e "$WORK/show.code" ] && cat "$WORK/show.code" || echo timeout
 }
 
 # Presses Return on every window captioned "SORVEN 02": the error and warning boxes (the
