@@ -7,6 +7,7 @@
 // machine shared with other work the CPU time is the steadier of the two. The first
 // repetition is reported on its own: it is what the show pays once, in a fresh process.
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -63,15 +64,24 @@ double clockMs(clockid_t id) {
     return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
 }
 
-// A stretch of time by the wall clock and by CPU time.
+long minorFaults() {
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// A stretch of time by the wall clock and by CPU time, and the pages touched for the
+// first time in it (minor page faults, in MiB of 4 KiB pages).
 struct Span {
-    double wall, cpu;
+    double wall, cpu, faultMiB;
 };
 
 struct Stopwatch {
     double wall = clockMs(CLOCK_MONOTONIC), cpu = clockMs(CLOCK_PROCESS_CPUTIME_ID);
+    long faults = minorFaults();
     Span elapsed() const {
-        return Span{clockMs(CLOCK_MONOTONIC) - wall, clockMs(CLOCK_PROCESS_CPUTIME_ID) - cpu};
+        return Span{clockMs(CLOCK_MONOTONIC) - wall, clockMs(CLOCK_PROCESS_CPUTIME_ID) - cpu,
+                    (minorFaults() - faults) * 4096.0 / 1048576};
     }
 };
 
@@ -147,12 +157,12 @@ Span freshMemoryPerMiB() {
     // Straight from the kernel, so that no page of it was touched before.
     unsigned char* p = (unsigned char*)mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
                                             MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) return Span{0, 0};
+    if (p == MAP_FAILED) return Span{0, 0, 0};
     for (size_t i = 0; i < bytes; i += 4096)
         p[i] = 1;
     Span span = watch.elapsed();
     munmap(p, bytes);
-    return Span{span.wall / 32, span.cpu / 32};
+    return Span{span.wall / 32, span.cpu / 32, span.faultMiB / 32};
 }
 
 // The GL side of the JPEG textures alone: level 0 and its chain from a buffer that is
@@ -218,7 +228,7 @@ int main(int argc, char** argv) {
                                   "static models (brixCompileMesh)",
                                   "loading bar alone, 31 steps",
                                   "buildShowContent",
-                                  "first touch of memory, per MiB"};
+                                  "first touch of 1 MiB of memory"};
     std::vector<Span> samples[ROWS];
     std::vector<unsigned char> scratch;
     double storageMiB = 0;
@@ -329,40 +339,44 @@ int main(int argc, char** argv) {
         samples[FRESH].push_back(freshMemoryPerMiB());
     }
 
-    auto medianOf = [&](int row, bool cpu, size_t from) {
+    auto medianOf = [&](int row, double Span::*field, size_t from) {
         std::vector<double> v;
         for (size_t i = from; i < samples[row].size(); i++)
-            v.push_back(cpu ? samples[row][i].cpu : samples[row][i].wall);
+            v.push_back(samples[row][i].*field);
         return median(v);
     };
-    printf("%zu of 17 JPEGs, %d model vertices, %.0f MiB of JPEG texture storage; ms\n",
-           present.size(), modelVertices, storageMiB);
-    printf("  %-38s %15s %15s\n", "", "first run", "median of rest");
-    printf("  %-38s %7s %7s %7s %7s\n", "", "wall", "cpu", "wall", "cpu");
+    printf("%zu of 17 JPEGs, %d model vertices, %.0f MiB of JPEG texture storage\n", present.size(),
+           modelVertices, storageMiB);
+    printf("  %-38s %23s %23s\n", "", "first run", "median of the rest");
+    printf("  %-38s %7s %7s %7s %7s %7s %7s\n", "", "wall ms", "cpu ms", "new MiB", "wall ms",
+           "cpu ms", "new MiB");
+    const size_t rest = repetitions > 1 ? 1 : 0;
     for (int row = 0; row < ROWS; row++) {
         if (samples[row].empty()) continue;
-        printf("  %-38s %7.1f %7.1f", rowNames[row], samples[row][0].wall, samples[row][0].cpu);
-        if (repetitions > 1)
-            printf(" %7.1f %7.1f", medianOf(row, false, 1), medianOf(row, true, 1));
+        const Span& first = samples[row][0];
+        printf("  %-38s %7.1f %7.1f %7.1f", rowNames[row], first.wall, first.cpu, first.faultMiB);
+        if (rest)
+            printf(" %7.1f %7.1f %7.1f", medianOf(row, &Span::wall, 1),
+                   medianOf(row, &Span::cpu, 1), medianOf(row, &Span::faultMiB, 1));
         printf("\n");
     }
     // The floor at its best: the median over all repetitions.
-    double floorWall = medianOf(FLOOR, false, 0), floorCpu = medianOf(FLOOR, true, 0);
+    double floorWall = medianOf(FLOOR, &Span::wall, 0), floorCpu = medianOf(FLOOR, &Span::cpu, 0);
     if (complete) {
         printf("buildShowContent / floor: first run %.2f (cpu %.2f)",
                samples[WHOLE][0].wall / floorWall, samples[WHOLE][0].cpu / floorCpu);
-        if (repetitions > 1)
-            printf(", later runs %.2f (cpu %.2f)", medianOf(WHOLE, false, 1) / floorWall,
-                   medianOf(WHOLE, true, 1) / floorCpu);
+        if (rest)
+            printf(", later runs %.2f (cpu %.2f)", medianOf(WHOLE, &Span::wall, 1) / floorWall,
+                   medianOf(WHOLE, &Span::cpu, 1) / floorCpu);
         printf("\n");
     } else {
-        Span parts{0, 0};
+        double wall = 0, cpu = 0;
         for (int row : {TEXTURES, GENERATED, SHAPES, MODELS}) {
-            parts.wall += medianOf(row, false, repetitions > 1 ? 1 : 0);
-            parts.cpu += medianOf(row, true, repetitions > 1 ? 1 : 0);
+            wall += medianOf(row, &Span::wall, rest);
+            cpu += medianOf(row, &Span::cpu, rest);
         }
         printf("buildShowContent not run (assets missing); its parts / floor: %.2f (cpu %.2f)\n",
-               parts.wall / floorWall, parts.cpu / floorCpu);
+               wall / floorWall, cpu / floorCpu);
     }
     return 0;
 }

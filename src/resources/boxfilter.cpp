@@ -3,17 +3,18 @@
 #include <cstddef>
 
 #include "render/gl.h"
+#include "util/scratch.h"
 
-// Halves in place: output texel k reads input texels from 2k on, so it never reads
-// what an earlier output has overwritten.
-static void halve(int width, int height, unsigned char* pixels) {
+// Halves width x height texels from in to out, which may be the same buffer: output
+// texel k reads input texels from 2k on, so it never reads what an earlier output has
+// overwritten.
+static void halve(int width, int height, const unsigned char* in, unsigned char* out) {
     const int w2 = width > 1 ? width / 2 : 1;
     const int h2 = height > 1 ? height / 2 : 1;
-    unsigned char* out = pixels;
     if (width > 1 && height > 1) {
         const size_t row = (size_t)width * 4;
         for (int y = 0; y < h2; y++) {
-            const unsigned char* a = pixels + (size_t)(2 * y) * row;
+            const unsigned char* a = in + (size_t)(2 * y) * row;
             const unsigned char* b = a + row;
             for (int x = 0; x < w2; x++, a += 8, b += 8, out += 4)
                 for (int c = 0; c < 4; c++)
@@ -22,28 +23,48 @@ static void halve(int width, int height, unsigned char* pixels) {
     } else {
         // A single row or column: pairs, truncated (GLU rounds only the 2 x 2 case).
         const int n = width > 1 ? w2 : h2;
-        const unsigned char* a = pixels;
+        const unsigned char* a = in;
         for (int i = 0; i < n; i++, a += 8, out += 4)
             for (int c = 0; c < 4; c++)
                 out[c] = (unsigned char)((a[c] + a[c + 4]) >> 1);
     }
 }
 
-void brixBuildBoxMipmaps(int width, int height, unsigned char* pixels) {
+static void upload(int level, int width, int height, const unsigned char* texels) {
+    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texels);
+}
+
+void brixBuildBoxMipmaps(int width, int height, const unsigned char* pixels) {
     // Whatever unpacking the caller left set, these rows are tightly packed.
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    int level = 0;
-    while (width > 1 || height > 1) {
-        halve(width, height, pixels);
-        width = width > 1 ? width / 2 : 1;
-        height = height > 1 ? height / 2 : 1;
-        glTexImage2D(GL_TEXTURE_2D, ++level, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     pixels);
+    if (width == 1 && height == 1) {
+        upload(0, 1, 1, pixels);
+        glPopClientAttrib();
+        return;
     }
+
+    // Level 1 goes first. Given level 0 first, Mesa sizes the storage for that one
+    // level, then allocates the whole chain again when level 1 arrives and copies level 0
+    // over: for a 2048 x 2048 picture 16 MiB more memory to touch, which is what start-up
+    // time goes on. From level 1 it infers the chain and allocates it once.
+    int w = width > 1 ? width / 2 : 1;
+    int h = height > 1 ? height / 2 : 1;
+    void* mark = brixTempAlloc(0);
+    unsigned char* level = (unsigned char*)brixTempAlloc((unsigned)((size_t)w * h * 4));
+    halve(width, height, pixels, level);
+    upload(1, w, h, level);
+    upload(0, width, height, pixels);
+    for (int n = 2; w > 1 || h > 1; n++) {
+        halve(w, h, level, level);
+        w = w > 1 ? w / 2 : 1;
+        h = h > 1 ? h / 2 : 1;
+        upload(n, w, h, level);
+    }
+    brixTempFree(mark);
     glPopClientAttrib();
 }

@@ -4,5 +4,6 @@
 #pragma once
 
 // Uploads level 0 and every smaller level down to 1 x 1 to the bound GL_TEXTURE_2D with
-// internal format GL_RGBA8. The RGBA pixel buffer is overwritten, level by level.
-void brixBuildBoxMipmaps(int width, int height, unsigned char* pixels);
+// internal format GL_RGBA8. The smaller levels are made in scratch memory; the pixels
+// are left as they are.
+void brixBuildBoxMipmaps(int width, int height, const unsigned char* pixels);
