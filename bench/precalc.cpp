@@ -6,6 +6,8 @@
 // Each row is timed by the wall clock and by the process's CPU time (all threads); on a
 // machine shared with other work the CPU time is the steadier of the two. The first
 // repetition is reported on its own: it is what the show pays once, in a fresh process.
+// "new MiB" is the memory touched for the first time (minor page faults): where the first
+// run's extra time goes, since every texture's storage in the GL is such memory.
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <time.h>
