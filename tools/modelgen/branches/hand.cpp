@@ -17,6 +17,7 @@ namespace {
 constexpr int kFaces = 32804;
 constexpr int kMapSize = 2048;
 constexpr int kCell = 15; // texels per cell, two triangles each
+constexpr int kBlock = 4; // cells per side of the block that one surface patch fills
 
 V3 toModel(V3 p) {
     return v3(p.x, -p.y, -p.z);
@@ -275,8 +276,8 @@ int hilbert2Index(int n, int x, int y) {
 
 // Each face its own chart, two faces to a cell. The engine's mip levels average whole
 // blocks of cells, so cells that share a block must face alike: faces are grouped into
-// compact patches of one 8 x 8 block (128 faces) each, grown over the surface within a
-// cone of normals; inside a block the faces follow a 2D Hilbert curve over the patch's
+// compact patches of one kBlock x kBlock block each, grown over the surface within a
+// narrow cone of normals; inside a block the faces follow a 2D Hilbert curve over the patch's
 // own plane, and the blocks follow a 2D Hilbert curve through the atlas in the 3D Hilbert
 // order of their seeds, so that neighbouring blocks hold neighbouring patches.
 std::vector<FaceUV> cellLayout(const TriMesh& m) {
@@ -308,7 +309,7 @@ std::vector<FaceUV> cellLayout(const TriMesh& m) {
         for (int k = 0; k < 3; ++k)
             edgeFace[{m.faces[f][k], m.faces[f][(k + 1) % 3]}] = int(f);
 
-    const int blockFaces = 128;
+    const int blockCells = kBlock * kBlock, blockFaces = 2 * blockCells;
     std::vector<int> patchOf(nf, -1);
     std::vector<std::vector<int>> patches;
     for (auto& so : seedOrder) {
@@ -321,7 +322,7 @@ std::vector<FaceUV> cellLayout(const TriMesh& m) {
             int f = members[qi];
             for (int k = 0; k < 3 && int(members.size()) < blockFaces; ++k) {
                 int g = edgeFace.at({m.faces[f][(k + 1) % 3], m.faces[f][k]});
-                if (patchOf[g] >= 0 || dot(normal[g], normal[seed]) < 0.35) continue;
+                if (patchOf[g] >= 0 || dot(normal[g], normal[seed]) < 0.85) continue;
                 patchOf[g] = id;
                 members.push_back(g);
             }
@@ -345,13 +346,13 @@ std::vector<FaceUV> cellLayout(const TriMesh& m) {
         int cellsHere = int(members.size() + 1) / 2;
         // A patch that does not fit in what is left of the current block starts the next
         // block, while the atlas has room to spare; short patches in a row share blocks.
-        int padding = (64 - (next - blockStart) % 64) % 64;
-        if (next > blockStart && next - blockStart + cellsHere > 64 &&
+        int padding = (blockCells - (next - blockStart) % blockCells) % blockCells;
+        if (next > blockStart && next - blockStart + cellsHere > blockCells &&
             capacity - next - padding >= needed) {
             next += padding;
             blockStart = next;
         }
-        if (next - blockStart >= 64) blockStart = next - (next - blockStart) % 64;
+        if (next - blockStart >= blockCells) blockStart = next - (next - blockStart) % blockCells;
         // Inside the patch: 2D Hilbert order over its own plane.
         V3 n{};
         for (int f : members)
