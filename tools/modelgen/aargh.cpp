@@ -12,15 +12,22 @@ namespace {
 
 // The head screams upwards: tilted back so the scene's camera, which looks down on it,
 // sees into the mouth.
-const double kTilt = 0.6;
+const double kTilt = 0.85;
+
+// Lifted a little so the face, not the neck, sits at the middle of the scene's view.
+const double kLift = 0.3;
 
 // Head frame (+y up, face to -z) to model frame and back.
 Vec3d toModel(Vec3d h) {
     Vec3d t = rotateX(h, kTilt);
-    return Vec3d{t.x, t.z, -t.y};
+    return Vec3d{t.x, t.z, -t.y - kLift};
 }
 Vec3d toHead(Vec3d m) {
-    return rotateX(Vec3d{m.x, -m.z, m.y}, -kTilt);
+    return rotateX(Vec3d{m.x, -m.z - kLift, m.y}, -kTilt);
+}
+Vec3d normalToModel(Vec3d n) {
+    Vec3d t = rotateX(n, kTilt);
+    return Vec3d{t.x, t.z, -t.y};
 }
 
 const Vec3d kCentre{0, 0.0, 0.03};
@@ -145,7 +152,7 @@ bool makeAargh(const Outputs& out) {
 
     Image normals = makeImage(1024, 1024);
     bakeModel(m, normals, [&](const TexelSite& s) {
-        return encodeNormal(toModel(detailedNormal(head, relief, toHead(s.position))));
+        return encodeNormal(normalToModel(detailedNormal(head, relief, toHead(s.position))));
     });
     if (!saveMap(normals, out.normals, out.preview, 95)) return false;
 

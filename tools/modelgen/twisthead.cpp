@@ -7,7 +7,7 @@
 
 namespace {
 
-const double kTwist = 1.3; // radians of turn per unit of height
+const double kTwist = 1.7; // radians of turn per unit of height
 
 Vec3d twist(Vec3d p) {
     return rotateY(p, kTwist * p.y);

@@ -41,15 +41,15 @@ double ringPhase(Vec3d p) {
     Vec3d q = p + Vec3d{0.02, 0, 0} * noise3(p * 3.0, 51);
     double r = length(Vec3d{q.x + 0.06, 0, q.z - 0.28}) +
                0.012 * fbm(mul(p, Vec3d{5, 1.2, 5}), 2, 0.5, 52);
-    return r / 0.022;
+    return r / 0.022 + 1.5 * fbm(p * 2.5, 2, 0.5, 53);
 }
 
 double crackDepth(Vec3d p) {
     double n = std::fabs(noise3(Vec3d{p.x * 7, p.y * 0.9, p.z * 7}, 61));
-    double along = smoothstep(-0.1, 0.25, noise3(Vec3d{p.x * 2, p.y * 3, p.z * 2}, 62));
+    double along = smoothstep(0.05, 0.35, noise3(Vec3d{p.x * 2, p.y * 3, p.z * 2}, 62));
     // Drying cracks open on the back and sides, not across the carved face.
     double away = smoothstep(-0.12, 0.05, p.z);
-    return smoothstep(0.035, 0.0, n) * along * away;
+    return smoothstep(0.022, 0.0, n) * along * away;
 }
 
 double woodRelief(Vec3d p) {
@@ -68,7 +68,9 @@ Vec3d woodColour(Vec3d p, double occlusion) {
     double ring = ringPhase(p);
     double late = std::pow(0.5 + 0.5 * std::cos(2 * kPi * ring), 3);
     Vec3d light{0.8, 0.58, 0.34}, dark{0.5, 0.31, 0.15};
-    Vec3d c = lerp(light, dark, 0.65 * late);
+    // Ring width wanders, and the late wood is only a shade darker.
+    double shade = 0.3 + 0.25 * smoothstep(-0.4, 0.6, noise3(p * 4.0, 75));
+    Vec3d c = lerp(light, dark, shade * late);
     double fibre = noise3(Vec3d{p.x * 180, p.y * 6, p.z * 180}, 73);
     c = c * (1 + 0.08 * fibre);
     double blotch = fbm(p * 6.0, 3, 0.5, 74);
