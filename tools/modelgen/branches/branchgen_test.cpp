@@ -45,8 +45,8 @@ std::vector<FaceUV> sharedLayout(const TriMesh& m) {
 TEST(BranchSurface, ExactFaceCountOnAClosedGenusZeroMesh) {
     BranchField f = capsuleField();
     for (int target : {400, 1202}) {
-        SurfaceSpec spec{"capsule", target, 0.015, 6};
-        TriMesh m = branchSurface(f, spec);
+        SurfaceTarget want{"capsule", target, 0.015, 6};
+        TriMesh m = branchSurface(f, want);
         ASSERT_EQ(int(m.faces.size()), target);
         EXPECT_EQ(int(m.verts.size()), target / 2 + 2);
         EXPECT_TRUE(isClosedManifold(m, nullptr));
@@ -72,8 +72,8 @@ TEST(BranchSurface, RefusesASurfaceWithAHandle) {
     f.branches.push_back(ring);
     f.gridCell = 0.1;
     prepareField(f);
-    SurfaceSpec spec{"ring", 800, 0.02, 6};
-    EXPECT_TRUE(branchSurface(f, spec).faces.empty());
+    SurfaceTarget want{"ring", 800, 0.02, 6};
+    EXPECT_TRUE(branchSurface(f, want).faces.empty());
 }
 
 TEST(ModelData, CopiesFollowTheCornerKeys) {
@@ -140,8 +140,8 @@ TEST(Charts, TuningReachesTheExactVertexCount) {
     side.radii = {0.06, 0.045};
     f.branches.push_back(side);
     prepareField(f);
-    SurfaceSpec spec{"fork", 1600, 0.012, 6};
-    TriMesh m = branchSurface(f, spec);
+    SurfaceTarget want{"fork", 1600, 0.012, 6};
+    TriMesh m = branchSurface(f, want);
     ASSERT_FALSE(m.faces.empty());
     TubeFrames tf = makeTubeFrames(f);
     ChartLayout base;

@@ -102,17 +102,12 @@ FieldSample fieldSample(const BranchField& f, V3 p) {
     BranchDistance best{};
     int bestBranch = -1;
     const std::vector<int>& list = cellBranches(f, p);
-    double ds[64];
-    int ids[64];
-    int count = 0;
+    static thread_local std::vector<double> ds;
+    ds.clear();
     for (int i : list) {
         if (!inBox(p, f.boxLo[i], f.boxHi[i])) continue;
         BranchDistance bd = branchDistance(f.branches[i], p);
-        if (count < 64) {
-            ds[count] = bd.d;
-            ids[count] = i;
-            ++count;
-        }
+        ds.push_back(bd.d);
         if (bd.d < dmin) {
             dmin = bd.d;
             best = bd;
@@ -121,9 +116,8 @@ FieldSample fieldSample(const BranchField& f, V3 p) {
     }
     if (bestBranch < 0) return {1.0, -1, 0, 0, p, v3(0, 1, 0)};
     double s = 0;
-    for (int k = 0; k < count; ++k)
-        s += std::exp(-(ds[k] - dmin) / f.blend);
-    (void)ids;
+    for (double d : ds)
+        s += std::exp(-(d - dmin) / f.blend);
     double value = dmin - f.blend * std::log(s);
     return {value, bestBranch, best.along, best.radius, best.axisPoint, best.tangent};
 }

@@ -395,8 +395,8 @@ bool makeTreehand(const std::string& modelPath, const std::string& mapPath) {
     std::printf("treehand: %zu branches\n", h.field.branches.size());
     h.field.gridCell = 0.1;
     prepareField(h.field);
-    SurfaceSpec spec{"treehand", kFaces, 0.014, 7};
-    TriMesh m = branchSurface(h.field, spec);
+    SurfaceTarget want{"treehand", kFaces, 0.014, 7};
+    TriMesh m = branchSurface(h.field, want);
     if (m.faces.empty()) return false;
     std::vector<FaceUV> uv = cellLayout(m);
     BarkStyle bark;

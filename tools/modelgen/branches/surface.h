@@ -3,7 +3,7 @@
 
 #include "field.h"
 
-struct SurfaceSpec {
+struct SurfaceTarget {
     const char* name;
     int faces;          // exact face count wanted
     double cell;        // polygonisation grid spacing (below the thinnest radius)
@@ -12,4 +12,4 @@ struct SurfaceSpec {
 
 // Returns an empty mesh (after printing why) if the field's surface is not one closed
 // genus-0 piece.
-TriMesh branchSurface(const BranchField& f, const SurfaceSpec& spec);
+TriMesh branchSurface(const BranchField& f, const SurfaceTarget& want);

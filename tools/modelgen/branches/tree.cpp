@@ -65,8 +65,8 @@ bool makeTree(const std::string& modelPath, const std::string& mapPath) {
     std::printf("tree: %zu branches\n", g.field.branches.size());
     g.field.gridCell = 0.08;
     prepareField(g.field);
-    SurfaceSpec spec{"tree", kFaces, 0.009, 6};
-    TriMesh m = branchSurface(g.field, spec);
+    SurfaceTarget want{"tree", kFaces, 0.009, 6};
+    TriMesh m = branchSurface(g.field, want);
     if (m.faces.empty()) return false;
 
     // One chart per chain, unrolled about its axis (its tip and foot included).
