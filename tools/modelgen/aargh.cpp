@@ -91,14 +91,16 @@ Vec3d paint(const HeadShape& s, Vec3d p, double occlusion) {
     double cavity =
         sdEllipsoid(p, cavityCentre, Vec3d{m.mouthHalfWidth, m.mouthHalfHeight + 0.004, 0.13});
     double inside = smoothstep(0.008, -0.004, cavity);
-    Vec3d throat = lerp(rgb(0.22, 0.05, 0.05), rgb(0.02, 0.0, 0.0), smoothstep(-0.34, -0.28, -p.z));
+    // Deeper in the mouth is darker.
+    double depth = smoothstep(0.0, 0.07, p.z - m.mouthCentre.z);
+    Vec3d throat = lerp(rgb(0.25, 0.06, 0.06), rgb(0.02, 0.0, 0.0), depth);
     Vec3d c = lerp(skin, throat, inside);
     double teeth = sdEllipsoid(p, Vec3d{0, -0.185, -0.3}, Vec3d{0.055, 0.02, 0.04});
     double gap = 0.5 + 0.5 * std::cos(p.x * 2 * kPi / 0.0125);
     c = lerp(c, lerp(rgb(0.93, 0.9, 0.8), rgb(0.6, 0.55, 0.45), 0.35 * std::pow(gap, 8)),
              smoothstep(0.004, 0.0, teeth) * inside);
     double tongue = smoothstep(0.006, 0.0, p.y - (m.mouthCentre.y - m.mouthHalfHeight + 0.03));
-    c = lerp(c, rgb(0.5, 0.18, 0.2), tongue * inside * 0.7);
+    c = lerp(c, rgb(0.36, 0.1, 0.12) * (1 - 0.7 * depth), tongue * inside * 0.8);
 
     // Eyes: what the squint leaves of the whites and the irises.
     for (int side = 0; side < 2; ++side) {
