@@ -145,8 +145,10 @@ TEST_P(StaticModelTest, VertexNormalsAreDefined) {
     std::vector<char> isDuplicate(s.vertexCount, 0);
     for (int i = 0; i < s.seamPairCount; ++i)
         isDuplicate[s.seamPairs[2 * i]] = 1;
-    for (int v = 0; v < s.vertexCount; ++v)
-        if (!isDuplicate[v]) ASSERT_GT(len(sum[v]), 1e-3) << want().name << " vertex " << v;
+    for (int v = 0; v < s.vertexCount; ++v) {
+        if (isDuplicate[v]) continue;
+        ASSERT_GT(len(sum[v]), 1e-3) << want().name << " vertex " << v;
+    }
 }
 
 // Closed models: every edge of smoothFaces is met once in each direction, and the enclosed
