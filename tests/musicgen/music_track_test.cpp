@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -59,14 +60,24 @@ TEST_F(MusicTrack, LoudnessAndPeaksLeaveHeadroom) {
     EXPECT_LT(l.truePeakDbfs, -1.0);
 }
 
-// The live frame clock never lines up with the music the same way twice, so the beat
-// behaviour must hold whatever the phase of the frames against the beat.
-class MusicBeats : public ::testing::TestWithParam<double> {
+// The live frame clock never lines up with the music the same way twice, and the show
+// has no frame-rate limit, so the beat behaviour must hold whatever the phase of the
+// frames against the beat and whatever the frame rate.
+struct FrameClock {
+    double fps;
+    double phase; // first frame, in frames
+};
+void PrintTo(const FrameClock& c, std::ostream* os) {
+    *os << c.fps << " fps, phase " << c.phase;
+}
+
+class MusicBeats : public ::testing::TestWithParam<FrameClock> {
   protected:
     std::vector<music::DetectorFrame> frames;
     void SetUp() override {
         if (heard().mono.empty()) FAIL() << "cannot decode " << MUSIC_FILE;
-        frames = music::runDetector(heard().mono, heard().audio.rate, 60.0, GetParam() / 60.0);
+        const FrameClock& c = GetParam();
+        frames = music::runDetector(heard().mono, heard().audio.rate, c.fps, c.phase / c.fps);
     }
     static double patternOf(const music::DetectorFrame& f) {
         return f.seconds / music::patternSeconds;
@@ -150,7 +161,11 @@ TEST_P(MusicBeats, BandLevelsCoverTheRangesTheScenesUse) {
     EXPECT_GT(max3, 2.0f); // the high band is used, not left dark
 }
 
-INSTANTIATE_TEST_SUITE_P(FramePhases, MusicBeats, ::testing::Values(0.0, 0.25, 0.5, 0.75));
+INSTANTIATE_TEST_SUITE_P(FrameClocks, MusicBeats,
+                         ::testing::Values(FrameClock{60, 0.0}, FrameClock{60, 0.25},
+                                           FrameClock{60, 0.5}, FrameClock{60, 0.75},
+                                           FrameClock{30, 0.4}, FrameClock{144, 0.3},
+                                           FrameClock{500, 0.0}));
 
 TEST(MusicFile, DecodesWithOggInfoAsVorbisStereo) {
     const std::string tool = OGGINFO_PROGRAM;

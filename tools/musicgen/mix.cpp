@@ -16,7 +16,7 @@ struct Routing {
 // master gain); the rest scales with the master gain.
 const Routing routing[instrumentCount] = {
     /* kick  */ {0.63f, 0.00f, 0.00f, 0.0f},
-    /* clap  */ {0.90f, 0.22f, 0.00f, 0.0f},
+    /* clap  */ {0.77f, 0.22f, 0.00f, 0.0f},
     /* snare */ {0.80f, 0.20f, 0.00f, 0.5f},
     /* hatC  */ {1.00f, 0.04f, 0.00f, 0.6f},
     /* hatO  */ {0.80f, 0.06f, 0.00f, 0.6f},

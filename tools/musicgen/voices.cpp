@@ -92,7 +92,10 @@ void voiceClap(Stereo& bus, int64_t start, float vel, uint32_t seed) {
         double env = 0.0;
         for (double b : bursts)
             if (t >= b) env += exp(-(t - b) / 0.0035) * (t - b < 0.0003 ? (t - b) / 0.0003 : 1.0);
-        if (t >= 0.031) env += 0.75 * exp(-(t - 0.031) / 0.055);
+        // The tail swells under the bursts instead of starting after them: a gap there
+        // would let the show's high-mid band dip and count the same clap twice.
+        if (t >= 0.004)
+            env += 0.75 * std::min(1.0, (t - 0.004) / 0.027) * exp(-(t - 0.031) / 0.055);
         float w = rngNoise(rng);
         float y = (1.9f * svfStep(body, w).band + 1.2f * svfStep(air, w).band) * (float)env * vel;
         // Saturated: noise bursts have a high crest factor, and unclipped they would only
