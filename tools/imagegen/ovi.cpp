@@ -307,12 +307,12 @@ Image makeOvi() {
             ny /= nl;
             nz /= nl;
             float diffuse = std::fmax(0.f, nx * lx + ny * ly + nz * lz);
-            float spec = std::pow(std::fmax(0.f, (nx * hx + ny * hy + nz * hz) / hl), 30.f);
+            float specular = std::pow(std::fmax(0.f, (nx * hx + ny * hy + nz * hz) / hl), 30.f);
             float occlusion = clamp01(1.f + 0.06f * (at(height, X, Y) - at(around, X, Y)));
             float shade = (0.35f + 0.8f * diffuse) * occlusion;
             shade *= 1.f - 0.45f * at(shadow, X, Y) * (1.f - at(ironMask, X, Y));
             Rgb c =
-                getPixel(albedo, X, Y) * shade + Rgb{1.f, 0.95f, 0.85f} * (at(shine, X, Y) * spec);
+                getPixel(albedo, X, Y) * shade + Rgb{1.f, 0.95f, 0.85f} * (at(shine, X, Y) * specular);
             // A little less light towards the corners, as from a lamp in front.
             float u = (X + 0.5f) / W - 0.5f, v = (Y + 0.5f) / H - 0.5f;
             c = c * (1.1f - 0.5f * (u * u + v * v * 1.5f));
