@@ -94,29 +94,8 @@ double median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
 
-long windowProc(SysWindow* w, unsigned m, uintptr_t wp, intptr_t lp) {
-    return sysDefWindowProc(w, m, wp, lp);
-}
-
 bool openContext(int width, int height) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    SysPixelFormat format = {32, 8, 16, 0, 0};
-    mainWindow = sysCreateWindow("precalc", 0, 0, width, height, 0, &format, windowProc);
-    if (!mainWindow) return false;
-    mainContext = sysCreateGLContext(mainWindow);
-    if (!mainContext || !sysMakeCurrent(mainWindow, mainContext)) return false;
-    screenWidth = width;
-    screenHeight = height;
-    aspectRatio = 4.0f / 3.0f;
-    aspectFactor = aspectRatio / (16.0f / 9.0f);
-    screenTexWidth = brixPow2Size(screenWidth);
-    screenTexHeight = brixPow2Size((int)(screenHeight * aspectFactor));
-    brixglMultiTexCoord2fARB =
-        (PFNGLMULTITEXCOORD2FARBPROC)sysGLGetProcAddress("glMultiTexCoord2fARB");
-    brixglActiveTextureARB = (PFNGLACTIVETEXTUREARBPROC)sysGLGetProcAddress("glActiveTextureARB");
-    brixglClientActiveTextureARB =
-        (PFNGLCLIENTACTIVETEXTUREARBPROC)sysGLGetProcAddress("glClientActiveTextureARB");
-    return true;
+    return brixOpenHeadless(width, height, 4.0f / 3.0f) != 0;
 }
 
 // libjpeg alone: the same default decompression parameters, from a memory buffer, rows

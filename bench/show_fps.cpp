@@ -19,29 +19,12 @@
 #include "show/timeline.h"
 #include "util/math.h"
 
-static long windowProc(SysWindow* w, unsigned m, uintptr_t wp, intptr_t lp) {
-    return sysDefWindowProc(w, m, wp, lp);
-}
-
 int main(int argc, char** argv) {
     double seconds = argc > 1 ? atof(argv[1]) : 3.0;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    const int width = 1280, height = 720;
-    SysPixelFormat format = {32, 8, 16, 0, 0};
-    mainWindow = sysCreateWindow("bench", 0, 0, width, height, 0, &format, windowProc);
-    mainContext = mainWindow ? sysCreateGLContext(mainWindow) : nullptr;
-    if (!mainContext || !sysMakeCurrent(mainWindow, mainContext)) {
+    if (!brixOpenHeadless(1280, 720, 16.0f / 9.0f)) {
         fprintf(stderr, "show_fps: no GL context\n");
         return 1;
     }
-    screenWidth = width;
-    screenHeight = height;
-    fullScreen = 0;
-    aspectRatio = 16.0f / 9.0f;
-    aspectFactor = 1.0f;
-    screenTexWidth = brixPow2Size(screenWidth);
-    screenTexHeight = brixPow2Size(screenHeight);
-    brixCheckExtensions();
     brixInitOverlay();
     buildShowContent();
     showStarted = 1;

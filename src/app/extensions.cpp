@@ -37,6 +37,15 @@ int brixHasExtension(const char* name) {
     return brixExtensionListHas((const char*)glGetString(GL_EXTENSIONS), name);
 }
 
+int brixFetchMultitextureEntryPoints() {
+    brixglMultiTexCoord2fARB =
+        (PFNGLMULTITEXCOORD2FARBPROC)sysGLGetProcAddress("glMultiTexCoord2fARB");
+    brixglActiveTextureARB = (PFNGLACTIVETEXTUREARBPROC)sysGLGetProcAddress("glActiveTextureARB");
+    brixglClientActiveTextureARB =
+        (PFNGLCLIENTACTIVETEXTUREARBPROC)sysGLGetProcAddress("glClientActiveTextureARB");
+    return brixglMultiTexCoord2fARB && brixglActiveTextureARB && brixglClientActiveTextureARB;
+}
+
 void brixCheckExtensions() {
     if (!brixHasExtension("GL_ARB_multitexture"))
         brixFatal("Your display adapter does not support the required extension "
@@ -57,12 +66,7 @@ void brixCheckExtensions() {
                  "all DOT3-effects");
     }
 
-    brixglMultiTexCoord2fARB =
-        (PFNGLMULTITEXCOORD2FARBPROC)sysGLGetProcAddress("glMultiTexCoord2fARB");
-    brixglActiveTextureARB = (PFNGLACTIVETEXTUREARBPROC)sysGLGetProcAddress("glActiveTextureARB");
-    brixglClientActiveTextureARB =
-        (PFNGLCLIENTACTIVETEXTUREARBPROC)sysGLGetProcAddress("glClientActiveTextureARB");
-    if (!brixglMultiTexCoord2fARB || !brixglActiveTextureARB || !brixglClientActiveTextureARB)
+    if (!brixFetchMultitextureEntryPoints())
         brixFatal("wglGetProcAddress error on multitexture!");
 
     if (fsaaEnabled == 1) {

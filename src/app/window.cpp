@@ -1,7 +1,11 @@
 #include "app/window.h"
 
+#include <cstdlib>
+
 #include "app/app.h"
 #include "app/error.h"
+#include "app/extensions.h"
+#include "util/math.h"
 #include "render/gl.h"
 
 SysWindow* mainWindow = nullptr;
@@ -122,4 +126,29 @@ void brixCheckColorDepth() {
     glGetIntegerv(GL_GREEN_BITS, &green);
     glGetIntegerv(GL_BLUE_BITS, &blue);
     if (red + green + blue < 24) brixFatal("Failed to initialize 24bpp mode");
+}
+
+static long headlessWindowProc(SysWindow* w, unsigned m, uintptr_t wp, intptr_t lp) {
+    return sysDefWindowProc(w, m, wp, lp);
+}
+
+int brixOpenHeadless(int width, int height, float ratio) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0); // a caller's own choice stands
+    SysPixelFormat format = {32, 8, 16, 0, 0};
+    SysWindow* window =
+        sysCreateWindow("SORVEN 02", 0, 0, width, height, 0, &format, headlessWindowProc);
+    if (!window) return 0;
+    SysGLContext context = sysCreateGLContext(window);
+    if (!context || !sysMakeCurrent(window, context)) return 0;
+    mainWindow = window;
+    mainContext = context;
+    screenWidth = width;
+    screenHeight = height;
+    fullScreen = 0;
+    fsaaEnabled = 0;
+    aspectRatio = ratio;
+    aspectFactor = ratio / (16.0f / 9.0f);
+    screenTexWidth = brixPow2Size(screenWidth);
+    screenTexHeight = brixPow2Size((int)(screenHeight * aspectFactor));
+    return brixFetchMultitextureEntryPoints();
 }

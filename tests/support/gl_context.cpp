@@ -13,34 +13,10 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
-static long testWindowProc(SysWindow* w, unsigned m, uintptr_t wp, intptr_t lp) {
-    return sysDefWindowProc(w, m, wp, lp);
-}
-
 bool testOpenGL(int width, int height) {
     static bool opened = false;
-    if (opened) return true;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    SysPixelFormat format = {32, 8, 16, 0, 0};
-    SysWindow* window =
-        sysCreateWindow("test", 0, 0, width, height, 0, &format, testWindowProc);
-    if (!window) return false;
-    SysGLContext context = sysCreateGLContext(window);
-    if (!context || !sysMakeCurrent(window, context)) return false;
-    mainWindow = window;
-    mainContext = context;
-    screenWidth = width;
-    screenHeight = height;
-    fullScreen = 0;
-    fsaaEnabled = 0;
-    testSetAspect(4.0f / 3.0f);
-    brixglMultiTexCoord2fARB =
-        (PFNGLMULTITEXCOORD2FARBPROC)sysGLGetProcAddress("glMultiTexCoord2fARB");
-    brixglActiveTextureARB = (PFNGLACTIVETEXTUREARBPROC)sysGLGetProcAddress("glActiveTextureARB");
-    brixglClientActiveTextureARB =
-        (PFNGLCLIENTACTIVETEXTUREARBPROC)sysGLGetProcAddress("glClientActiveTextureARB");
-    opened = true;
-    return true;
+    if (!opened) opened = brixOpenHeadless(width, height, 4.0f / 3.0f) != 0;
+    return opened;
 }
 
 void testSetAspect(float ratio) {

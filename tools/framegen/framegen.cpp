@@ -111,10 +111,6 @@ void analyseUpTo(const std::vector<float>& mono, float time) {
     }
 }
 
-long testWindowProc(SysWindow* w, unsigned m, uintptr_t wp, intptr_t lp) {
-    return sysDefWindowProc(w, m, wp, lp);
-}
-
 void usage() {
     fprintf(stderr, "usage: framegen [--size WxH] [--aspect 4:3|16:10|16:9] [--columns N] "
                     "[--label] -o out.png T[:N2[:L0,L1,L2,L3]]...\n");
@@ -158,28 +154,10 @@ int main(int argc, char** argv) {
     }
     if (!out || moments.empty() || columns < 1) usage();
 
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    SysPixelFormat format = {32, 8, 16, 0, 0};
-    SysWindow* window = sysCreateWindow("framegen", 0, 0, width, height, 0, &format, testWindowProc);
-    if (!window) {
-        fprintf(stderr, "framegen: no GL window\n");
-        return 1;
-    }
-    mainWindow = window;
-    mainContext = sysCreateGLContext(window);
-    if (!mainContext || !sysMakeCurrent(window, mainContext)) {
+    if (!brixOpenHeadless(width, height, ratio)) {
         fprintf(stderr, "framegen: no GL context\n");
         return 1;
     }
-    screenWidth = width;
-    screenHeight = height;
-    fullScreen = 0;
-    fsaaEnabled = 0;
-    aspectRatio = ratio;
-    aspectFactor = ratio / (16.0f / 9.0f);
-    screenTexWidth = brixPow2Size(screenWidth);
-    screenTexHeight = brixPow2Size((int)(screenHeight * aspectFactor));
-    brixCheckExtensions();
     brixInitOverlay();
     buildShowContent();
     showStarted = 1;
