@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
 
-    brixMusicStart(ogg.c_str(), 200.0f, 0);
+    brixMusicStart(ogg.c_str(), 200.0f, 0, nullptr);
     std::vector<Write> writes;
     std::vector<Reading> readings;
     double start = sysMilliseconds();

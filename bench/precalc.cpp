@@ -22,16 +22,17 @@
 
 #include "app/app.h"
 #include "app/window.h"
+#include "render/glext.h"
 #include "mesh/shapes.h"
 #include "render/gl.h"
 #include "resources/archive.h"
 #include "resources/boxfilter.h"
-#include "resources/content.h"
+#include "show/content.h"
 #include "resources/gentex.h"
 #include "resources/jpeg.h"
 #include "resources/loading.h"
-#include "resources/models.h"
-#include "util/math.h"
+#include "show/models.h"
+#include "core/math.h"
 
 namespace {
 
@@ -95,6 +96,7 @@ double median(std::vector<double> v) {
 }
 
 bool openContext(int width, int height) {
+    brixSetHostHooks();
     return brixOpenHeadless(width, height, 4.0f / 3.0f) != 0;
 }
 

@@ -11,16 +11,18 @@
 #include "app/app.h"
 #include "app/extensions.h"
 #include "app/window.h"
+#include "render/glext.h"
 #include "audio/music.h"
 #include "devtools/overlay.h"
 #include "platform/platform.h"
 #include "render/gl.h"
-#include "resources/content.h"
+#include "show/content.h"
 #include "show/timeline.h"
-#include "util/math.h"
+#include "core/math.h"
 
 int main(int argc, char** argv) {
     double seconds = argc > 1 ? atof(argv[1]) : 3.0;
+    brixSetHostHooks();
     if (!brixOpenHeadless(1280, 720, 16.0f / 9.0f)) {
         fprintf(stderr, "show_fps: no GL context\n");
         return 1;
@@ -34,10 +36,14 @@ int main(int argc, char** argv) {
         float t;
         int n2;
     } sections[] = {
-        {"opening (twisthead)", 1.0f, 0},   {"logo", 3.0f, 0},
-        {"aargh", 10.0f, 0},                {"treehand", 10.0f, 40},
-        {"woodhead", 10.0f, 80},            {"twirlface", 10.0f, 120},
-        {"tiles (aargh, t 24)", 24.0f, 0},  {"closing (twisthead)", 28.0f, 0},
+        {"opening (twisthead)", 1.0f, 0},
+        {"logo", 3.0f, 0},
+        {"aargh", 10.0f, 0},
+        {"treehand", 10.0f, 40},
+        {"woodhead", 10.0f, 80},
+        {"twirlface", 10.0f, 120},
+        {"tiles (aargh, t 24)", 24.0f, 0},
+        {"closing (twisthead)", 28.0f, 0},
     };
     printf("%-22s %8s %10s %10s\n", "section", "frames", "fps", "median ms");
     for (const Section& s : sections) {
@@ -52,7 +58,7 @@ int main(int argc, char** argv) {
         while (now - start < seconds * 1000.0) {
             double before = sysMilliseconds();
             renderShowFrameAt(t);
-            sysSwapBuffers(mainWindow);
+            glFinish();
             glFinish();
             now = sysMilliseconds();
             times.push_back(now - before);

@@ -3,7 +3,8 @@
 #include <cstdlib>
 
 #include "app/dialog.h"
-#include "app/error.h"
+#include "core/error.h"
+#include "render/glerror.h"
 #include "app/extensions.h"
 #include "app/window.h"
 #include "app/winproc.h"
@@ -11,45 +12,60 @@
 #include "devtools/overlay.h"
 #include "render/frame.h"
 #include "render/gl.h"
-#include "resources/content.h"
+#include "show/content.h"
+#include "show/content.h"
 #include "show/timeline.h"
-#include "util/math.h"
+#include "resources/archive.h"
+#include "resources/loading.h"
+#include "core/hooks.h"
+#include "platform/platform.h"
+#include "core/math.h"
 
 std::atomic<int> quitCounter{0};
-int showStarted = 0;
-
-int screenWidth = 640;
-int screenHeight = 480;
-int fullScreen = 1;
-int loopMusic = 0;
-int fsaaEnabled = 0;
-int displayModeIndex = -1;
-float aspectRatio = 4.0f / 3.0f;
-float aspectFactor = 0.75f;
-int screenTexWidth = 0;
-int screenTexHeight = 0;
-
 int statsOverlayEnabled = BRIX_STATS_OVERLAY;
 int textOverlayEnabled = BRIX_TEXT_OVERLAY;
 
 const float showBpm = 200.0f;
 
-void brixSwapBuffers() { sysSwapBuffers(fsaaEnabled ? msWindow : mainWindow); }
+void brixSwapBuffers() {
+    sysSwapBuffers(fsaaEnabled ? msWindow : mainWindow);
+}
 
 int brixMusicCallback(void*, void* data, int, int) {
     if (data == nullptr) quitCounter++;
     return 1;
 }
 
+static void loadingProgress() {
+    if (brixLoadingStep()) brixSwapBuffers();
+}
+
+static void* loadAsset(const char* path, int* size) {
+    *size = brixFileSize(path);
+    return brixLoadFile(path);
+}
+
+static void showMessageBox(const char* text, const char* caption, int icon) {
+    sysMessageBox(text, caption, icon == BRIX_ICON_WARNING ? SYS_ICON_WARNING : SYS_ICON_ERROR);
+}
+
+void brixSetHostHooks() {
+    brixHooks.messageBox = showMessageBox;
+    brixHooks.restoreDisplay = brixRestoreDisplay;
+    brixHooks.progress = loadingProgress;
+    brixHooks.loadFile = loadAsset;
+    useShowDatafile();
+}
+
 void brixStartup() {
+    brixSetHostHooks();
     screenWidth = 640;
     fullScreen = 1;
     screenHeight = 480;
     if (brixRunSetupDialog() != 1) exit(0);
     if (!brixCreateWindow(fullScreen, 16, "SORVEN 02", 0, 0, brixWindowProc))
         brixFatal("Error occured while creating a window!");
-    screenTexWidth = brixPow2Size(screenWidth);
-    screenTexHeight = brixPow2Size((int)(screenHeight * aspectFactor));
+    brixSetScreenTextureSize();
     brixCheckExtensions();
     brixCheckColorDepth();
     brixInitOverlay();
@@ -62,7 +78,7 @@ int brixMain() {
     brixSwapBuffers();
     sysSleep(2000);
     showStarted++;
-    brixMusicStart("data/piisi.ogg", showBpm, loopMusic);
+    brixMusicStart(showMusicPath, showBpm, loopMusic, brixMusicCallback);
 
     while (quitCounter == 0) {
         SysMessage msg;

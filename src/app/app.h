@@ -1,25 +1,13 @@
-// The program's spine: start-up, the main loop and shutdown, and the settings every
-// subsystem reads.
+// The program's spine: start-up, the main loop and shutdown.
 #pragma once
 
 #include <atomic>
 
+#include "core/settings.h"
+
 // Raised (never lowered) by Escape, by the window's destruction and by the end of the
 // music, which arrives on the audio thread; the main loop ends once it is non-zero.
 extern std::atomic<int> quitCounter;
-extern int showStarted;
-
-// Display settings, chosen in the setup dialog and by the window that is opened.
-extern int screenWidth;
-extern int screenHeight;
-extern int fullScreen;
-extern int loopMusic;
-extern int fsaaEnabled;
-extern int displayModeIndex; // enumeration index of the chosen mode; -1 = current mode
-extern float aspectRatio;    // 4/3, 16/10 or 16/9
-extern float aspectFactor;   // aspectRatio / (16/9): the height fraction the picture fills
-extern int screenTexWidth;   // power-of-two size of screen-sized textures
-extern int screenTexHeight;
 
 // Developer switches for the overlays; set by the build, off in the show.
 extern int statsOverlayEnabled;
@@ -27,6 +15,9 @@ extern int textOverlayEnabled;
 
 extern const float showBpm; // the music's tempo, 200 beats per minute
 
+// Points the engine's hooks at this program: message boxes, the display restore after a
+// fatal error, the loading bar, the archive.
+void brixSetHostHooks();
 // Start-up up to the finished GL context and overlay (dialog, window, checks).
 void brixStartup();
 // The whole program: start-up, content, the show's main loop, shutdown. Returns 0.

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "app/app.h"
-#include "app/error.h"
-#include "platform/dialog.h"
+#include "core/error.h"
+#include "platform/platform.h"
 
 enum {
     ID_RUN = 1001,
@@ -75,18 +75,17 @@ void brixDialogStoreChoice(int fullScreenChecked, int loopChecked, int fsaaCheck
     displayModeIndex = modeIndex;
     switch (aspectCode) {
     case 0:
-        aspectRatio = 4.0f / 3.0f;
+        brixSetAspect(4.0f / 3.0f);
         break;
     case 1:
-        aspectRatio = 16.0f / 10.0f;
+        brixSetAspect(16.0f / 10.0f);
         break;
     case 2:
-        aspectRatio = 16.0f / 9.0f;
+        brixSetAspect(16.0f / 9.0f);
         break;
     default:
         brixFatal("Error 9218");
     }
-    aspectFactor = aspectRatio / (16.0f / 9.0f);
 }
 
 static void initDialog(SysDialog* dialog) {

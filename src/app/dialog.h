@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/dialog.h"
+#include "platform/platform.h"
 #include "platform/platform.h"
 
 // Runs the dialog modally. Returns 1 for "Run" (the settings are stored), 0 for "Exit" or

@@ -1,50 +1,17 @@
 #include "app/extensions.h"
 
-#include <cstring>
-
 #include "app/app.h"
-#include "app/error.h"
+#include "core/error.h"
 #include "app/window.h"
 #include "app/winproc.h"
 #include "render/gl.h"
-#include "util/math.h"
-
-PFNGLMULTITEXCOORD2FARBPROC brixglMultiTexCoord2fARB = nullptr;
-PFNGLACTIVETEXTUREARBPROC brixglActiveTextureARB = nullptr;
-PFNGLCLIENTACTIVETEXTUREARBPROC brixglClientActiveTextureARB = nullptr;
+#include "render/glext.h"
+#include "core/math.h"
 
 int dot3Supported = 0;
 int cubeMapSupported = 0;
 
 static const int requiredTextureUnits = 4;
-
-int brixExtensionListHas(const char* list, const char* name) {
-    // An empty name would match the gap between two blanks.
-    if (!list || !name || !*list || !*name) return 0;
-    size_t length = strlen(name);
-    const char* p = list;
-    while (*p) {
-        const char* end = strchr(p, ' ');
-        size_t entry = end ? (size_t)(end - p) : strlen(p);
-        if (entry == length && memcmp(p, name, length) == 0) return 1;
-        if (!end) break;
-        p = end + 1;
-    }
-    return 0;
-}
-
-int brixHasExtension(const char* name) {
-    return brixExtensionListHas((const char*)glGetString(GL_EXTENSIONS), name);
-}
-
-int brixFetchMultitextureEntryPoints() {
-    brixglMultiTexCoord2fARB =
-        (PFNGLMULTITEXCOORD2FARBPROC)sysGLGetProcAddress("glMultiTexCoord2fARB");
-    brixglActiveTextureARB = (PFNGLACTIVETEXTUREARBPROC)sysGLGetProcAddress("glActiveTextureARB");
-    brixglClientActiveTextureARB =
-        (PFNGLCLIENTACTIVETEXTUREARBPROC)sysGLGetProcAddress("glClientActiveTextureARB");
-    return brixglMultiTexCoord2fARB && brixglActiveTextureARB && brixglClientActiveTextureARB;
-}
 
 void brixCheckExtensions() {
     if (!brixHasExtension("GL_ARB_multitexture"))
@@ -66,8 +33,7 @@ void brixCheckExtensions() {
                  "all DOT3-effects");
     }
 
-    if (!brixFetchMultitextureEntryPoints())
-        brixFatal("wglGetProcAddress error on multitexture!");
+    if (!brixFetchMultitextureEntryPoints()) brixFatal("wglGetProcAddress error on multitexture!");
 
     if (fsaaEnabled == 1) {
         if (!brixHasExtension("GL_ARB_multisample")) {

@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 #include "app/app.h"
-#include "app/error.h"
+#include "core/error.h"
 #include "app/extensions.h"
-#include "util/math.h"
+#include "core/math.h"
 #include "render/gl.h"
 
 SysWindow* mainWindow = nullptr;
@@ -67,8 +67,7 @@ int brixCreateMultisampleWindow(int fullScreen, int depthBits, const char* title
     if (!msWindow)
         brixFatal("Did not find any suitable pixelformats with multisampling, try without FSAA");
     // The desktop mode came back with the first window; switch again for this one.
-    if (fullScreen && sysChangeDisplayMode(msWindow, &mode) != SYS_DISP_CHANGE_SUCCESSFUL)
-        return 0;
+    if (fullScreen && sysChangeDisplayMode(msWindow, &mode) != SYS_DISP_CHANGE_SUCCESSFUL) return 0;
     sysShowCursor(fullScreen ? 0 : 1);
     sysShowWindow(msWindow);
 
@@ -80,14 +79,22 @@ int brixCreateMultisampleWindow(int fullScreen, int depthBits, const char* title
 
 const char* brixDisplayChangeName(int result) {
     switch (result) {
-    case 1: return "DISP_CHANGE_RESTART";
-    case -1: return "DISP_CHANGE_FAILED";
-    case -2: return "DISP_CHANGE_BADMODE";
-    case -3: return "DISP_CHANGE_NOTUPDATED";
-    case -4: return "DISP_CHANGE_BADFLAGS";
-    case -5: return "DISP_CHANGE_BADPARAM";
-    case -6: return "DISP_CHANGE_BADDUALVIEW";
-    default: return "unknown result";
+    case 1:
+        return "DISP_CHANGE_RESTART";
+    case -1:
+        return "DISP_CHANGE_FAILED";
+    case -2:
+        return "DISP_CHANGE_BADMODE";
+    case -3:
+        return "DISP_CHANGE_NOTUPDATED";
+    case -4:
+        return "DISP_CHANGE_BADFLAGS";
+    case -5:
+        return "DISP_CHANGE_BADPARAM";
+    case -6:
+        return "DISP_CHANGE_BADDUALVIEW";
+    default:
+        return "unknown result";
     }
 }
 
@@ -126,29 +133,4 @@ void brixCheckColorDepth() {
     glGetIntegerv(GL_GREEN_BITS, &green);
     glGetIntegerv(GL_BLUE_BITS, &blue);
     if (red + green + blue < 24) brixFatal("Failed to initialize 24bpp mode");
-}
-
-static long headlessWindowProc(SysWindow* w, unsigned m, uintptr_t wp, intptr_t lp) {
-    return sysDefWindowProc(w, m, wp, lp);
-}
-
-int brixOpenHeadless(int width, int height, float ratio) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0); // a caller's own choice stands
-    SysPixelFormat format = {32, 8, 16, 0, 0};
-    SysWindow* window =
-        sysCreateWindow("SORVEN 02", 0, 0, width, height, 0, &format, headlessWindowProc);
-    if (!window) return 0;
-    SysGLContext context = sysCreateGLContext(window);
-    if (!context || !sysMakeCurrent(window, context)) return 0;
-    mainWindow = window;
-    mainContext = context;
-    screenWidth = width;
-    screenHeight = height;
-    fullScreen = 0;
-    fsaaEnabled = 0;
-    aspectRatio = ratio;
-    aspectFactor = ratio / (16.0f / 9.0f);
-    screenTexWidth = brixPow2Size(screenWidth);
-    screenTexHeight = brixPow2Size((int)(screenHeight * aspectFactor));
-    return brixFetchMultitextureEntryPoints();
 }

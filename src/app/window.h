@@ -22,9 +22,5 @@ int brixCreateMultisampleWindow(int fullScreen, int depthBits, const char* title
 void brixRestoreDisplay();
 // Fatal unless the current context has at least 24 colour bits.
 void brixCheckColorDepth();
-// A hidden width x height window with a current GL context, the display settings the
-// show derives from it (aspect, screen texture sizes) and the multitexture entry points:
-// the show's set-up without a display, for tools, benchmarks and tests. 0 on failure.
-int brixOpenHeadless(int width, int height, float aspectRatio);
 // The text shown for a failed display restore.
 const char* brixDisplayChangeName(int result);

@@ -2,11 +2,10 @@
 // clock in patterns that everything animated reads.
 #include "audio/music.h"
 
-#include "app/app.h"
-#include "app/error.h"
 #include "audio/stream.h"
+#include "core/error.h"
+#include "core/hooks.h"
 #include "platform/platform.h"
-#include "resources/archive.h"
 
 float musicBpm = 0.0f;
 float heldTime = 0.0f;
@@ -59,7 +58,7 @@ int brixMusicMilliseconds(float patterns) {
     return (int)((double)patterns * 16.0 * 60000.0 / (double)musicBpm);
 }
 
-void brixMusicStart(const char* path, float bpm, int loop) {
+void brixMusicStart(const char* path, float bpm, int loop, MusicEndCallback onEnd) {
     brixResetSpectrumAnalysis();
     musicBpm = bpm;
 
@@ -71,14 +70,14 @@ void brixMusicStart(const char* path, float bpm, int loop) {
         brixFatal(brixFmodErrorText((unsigned)error));
     }
 
-    musicData = brixLoadFile(path);
-    int length = brixFileSize(path);
+    int length = 0;
+    musicData = brixHostLoadFile(path, &length);
     musicStream = brixStreamOpen(musicData, loop ? MUSIC_MODE_LOOP : MUSIC_MODE_ONCE, length);
     // A show without its music has no clock, so a stream that cannot open or play is
     // fatal, with the layer's text for why.
     if (!musicStream) brixFatalf("%s (%s)", brixFmodErrorText(brixSoundGetError()), path);
     // The end notification; an Ogg stream carries no sync points, so there is no other.
-    brixStreamSetEndCallback(musicStream, brixMusicCallback);
+    brixStreamSetEndCallback(musicStream, onEnd);
 
     // The spectrum needs no switching on: the layer always keeps what it played.
     if (musicChannel < 0) {

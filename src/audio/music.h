@@ -15,8 +15,12 @@ extern int musicChannel;         // -1 until the stream plays
 // taken from these words.
 enum : unsigned { MUSIC_MODE_LOOP = 0x28002, MUSIC_MODE_ONCE = 0x28130 };
 
-// Starts the music from an asset path; loop repeats it. Fatal when no audio device opens.
-void brixMusicStart(const char* path, float bpm, int loop);
+// Called once, from the audio thread, when the stream ends (data is null then).
+typedef int (*MusicEndCallback)(void* stream, void* data, int length, int user);
+
+// Starts the music from an asset path (read through the host's file hook); loop repeats
+// it; onEnd hears of its end. Fatal when no audio device opens.
+void brixMusicStart(const char* path, float bpm, int loop, MusicEndCallback onEnd);
 // The playing position in patterns (16 beats), or the held time.
 float brixMusicTime();
 // Moves the playing position to a time in patterns.

@@ -9,7 +9,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "platform/audio.h"
+#include "platform/platform.h"
 #include "platform/platform.h"
 
 namespace {

@@ -6,39 +6,40 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app.h"
+#include "core/settings.h"
 #include "platform/platform.h"
 #include "render/frame.h"
 #include "render/gl.h"
 #include "render/texunit.h"
+#include "resources/boxfilter.h"
 #include "resources/gentex.h"
-#include "util/math.h"
+#include "core/math.h"
 
 // One word per character code: row r (0 at the top) is the nibble at bits 31-4r..28-4r,
 // the leftmost pixel in its highest bit. Only letters, digits and '@' have glyphs.
 const unsigned int overlayFont[256] = {
     // 0 .. 47: control codes, blank and punctuation are empty.
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
     // 48 .. 57: digits
-    0x06AAAC00, 0x04C44400, 0x04248E00, 0x0C242C00, 0x08AE2200, 0x0E8C2C00, 0x048CA400,
-    0x0E244400, 0x04A4A400, 0x04A62400,
+    0x06AAAC00, 0x04C44400, 0x04248E00, 0x0C242C00, 0x08AE2200, 0x0E8C2C00, 0x048CA400, 0x0E244400,
+    0x04A4A400, 0x04A62400,
     // 58 .. 63
     0, 0, 0, 0, 0, 0,
     // 64 .. 77: '@', A .. M
-    0x04AA8400, 0x04AEAA00, 0x0CACAC00, 0x06888600, 0x0CAAAC00, 0x0E8C8E00, 0x0E8C8800,
-    0x068AA600, 0x0AAEAA00, 0x04444400, 0x02222C00, 0x0AACAA00, 0x08888E00, 0x0AEEAA00,
+    0x04AA8400, 0x04AEAA00, 0x0CACAC00, 0x06888600, 0x0CAAAC00, 0x0E8C8E00, 0x0E8C8800, 0x068AA600,
+    0x0AAEAA00, 0x04444400, 0x02222C00, 0x0AACAA00, 0x08888E00, 0x0AEEAA00,
     // 78 .. 90: N .. Z
-    0x0AEEEA00, 0x04AAA400, 0x0CAC8800, 0x04AAA600, 0x0CACAA00, 0x0E8E2E00, 0x0E444400,
-    0x0AAAA400, 0x0AAA4400, 0x0AAEEA00, 0x0AA4AA00, 0x0AA44400, 0x0E248E00,
+    0x0AEEEA00, 0x04AAA400, 0x0CAC8800, 0x04AAA600, 0x0CACAA00, 0x0E8E2E00, 0x0E444400, 0x0AAAA400,
+    0x0AAA4400, 0x0AAEEA00, 0x0AA4AA00, 0x0AA44400, 0x0E248E00,
     // 91 .. 96
     0, 0, 0, 0, 0, 0,
     // 97 .. 109: a .. m
-    0x0426A600, 0x088CA400, 0x00068600, 0x0226A400, 0x004E8600, 0x02464440, 0x0004A6C0,
-    0x088CAA00, 0x04044400, 0x04044480, 0x088ACA00, 0x04444200, 0x000CEA00,
+    0x0426A600, 0x088CA400, 0x00068600, 0x0226A400, 0x004E8600, 0x02464440, 0x0004A6C0, 0x088CAA00,
+    0x04044400, 0x04044480, 0x088ACA00, 0x04444200, 0x000CEA00,
     // 110 .. 122: n .. z
-    0x000CAA00, 0x0004A400, 0x0004AC80, 0x0004A620, 0x00068800, 0x00064C00, 0x04644300,
-    0x000AA600, 0x000AA400, 0x000AE600, 0x000A4A00, 0x000A4400, 0x000C4600,
+    0x000CAA00, 0x0004A400, 0x0004AC80, 0x0004A620, 0x00068800, 0x00064C00, 0x04644300, 0x000AA600,
+    0x000AA400, 0x000AE600, 0x000A4A00, 0x000A4400, 0x000C4600,
     // 123 .. 255 are empty.
 };
 
@@ -52,9 +53,6 @@ int textLineCount = 0;
 Texture* statsTexture = nullptr;
 Texture* textTexture = nullptr;
 
-// The mip chain is built here, so that the caller's pixels (the canvases, which the text
-// panel shows again in later frames) stay intact.
-static unsigned char uploadBuffer[CANVAS_SIZE * CANVAS_SIZE * 4];
 static char printBuffer[8000];
 
 static double previousClock = 0.0;
@@ -80,7 +78,15 @@ void brixInitOverlay() {
     statsTexture = brixSolidTexture(CANVAS_SIZE, CANVAS_SIZE, 0, 0, 0, 0, one, 0);
 }
 
-static void printLine(unsigned char* canvas, int* lineCount, const char* text) {
+// The frame each canvas last printed in: the first line of a new frame starts over.
+static unsigned statsFrame = ~0u;
+static unsigned textFrame = ~0u;
+
+static void printLine(unsigned char* canvas, int* lineCount, unsigned* frame, const char* text) {
+    if (*frame != frameNumber) {
+        *frame = frameNumber;
+        *lineCount = 0;
+    }
     if (*lineCount == 0) memset(canvas, 0, CANVAS_SIZE * CANVAS_SIZE * 4);
     int line = *lineCount;
     for (int i = 0; text[i]; i++) {
@@ -98,7 +104,9 @@ static void printLine(unsigned char* canvas, int* lineCount, const char* text) {
     *lineCount = line + 1;
 }
 
-void brixOverlayPrint(const char* text) { printLine(textCanvas, &textLineCount, text); }
+void brixOverlayPrint(const char* text) {
+    printLine(textCanvas, &textLineCount, &textFrame, text);
+}
 
 void brixOverlayPrintf(const char* format, ...) {
     va_list args;
@@ -111,31 +119,11 @@ void brixOverlayPrintf(const char* format, ...) {
 void brixUploadRGBA(Texture* texture, unsigned char* pixels) {
     brixBindTexture(texture, 0);
     int w = texture->width, h = texture->height;
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    if (texture->unitFlags & 0x20) return;
-    if ((size_t)w * h * 4 > sizeof uploadBuffer) return; // only the overlay's own sizes
-    memcpy(uploadBuffer, pixels, (size_t)w * h * 4);
-    // Box-filtered levels, each from the one before, down to 1 x 1.
-    for (int level = 1; w > 1 || h > 1; level++) {
-        int nw = w > 1 ? w / 2 : 1, nh = h > 1 ? h / 2 : 1;
-        for (int y = 0; y < nh; y++) {
-            for (int x = 0; x < nw; x++) {
-                for (int ch = 0; ch < 4; ch++) {
-                    int x0 = 2 * x, y0 = 2 * y;
-                    int x1 = w > 1 ? x0 + 1 : x0, y1 = h > 1 ? y0 + 1 : y0;
-                    int sum = uploadBuffer[4 * (y0 * w + x0) + ch] +
-                              uploadBuffer[4 * (y0 * w + x1) + ch] +
-                              uploadBuffer[4 * (y1 * w + x0) + ch] +
-                              uploadBuffer[4 * (y1 * w + x1) + ch];
-                    uploadBuffer[4 * (y * nw + x) + ch] = (unsigned char)((sum + 2) / 4);
-                }
-            }
-        }
-        w = nw;
-        h = nh;
-        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     uploadBuffer);
+    if (texture->unitFlags & 0x20) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        return;
     }
+    brixBuildBoxMipmaps(w, h, pixels);
 }
 
 // Lays a canvas texture over a 128 x 128 pixel corner of the picture: white text
@@ -188,19 +176,20 @@ void brixDrawStatsOverlay(float time) {
     framesTimed++;
 
     char line[STATS_LINE];
-    snprintf(line, sizeof line, "time: %5.2f  row:%i", time,
-             (int)floor(fmod(time, 1.0) * 64.0));
-    printLine(statsCanvas, &statsLineCount, line);
+    snprintf(line, sizeof line, "time: %5.2f  row:%i", time, (int)floor(fmod(time, 1.0) * 64.0));
+    printLine(statsCanvas, &statsLineCount, &statsFrame, line);
     snprintf(line, sizeof line, "fps: %6.4f avg:%6.4f", lastRate, averageRate);
-    printLine(statsCanvas, &statsLineCount, line);
+    printLine(statsCanvas, &statsLineCount, &statsFrame, line);
     snprintf(line, sizeof line, "vc:%i pc:%i", frameVertexCount, framePolygonCount);
-    printLine(statsCanvas, &statsLineCount, line);
+    printLine(statsCanvas, &statsLineCount, &statsFrame, line);
     snprintf(line, sizeof line, "bpp:%i  alpha:%i", (int)(red + green + blue), (int)alpha);
-    printLine(statsCanvas, &statsLineCount, line);
+    printLine(statsCanvas, &statsLineCount, &statsFrame, line);
     snprintf(line, sizeof line, "zbuffer:%i  stencil:%i", (int)depth, (int)stencil);
-    printLine(statsCanvas, &statsLineCount, line);
+    printLine(statsCanvas, &statsLineCount, &statsFrame, line);
 
     drawPanel(statsTexture, statsCanvas, true);
 }
 
-void brixDrawTextOverlay() { drawPanel(textTexture, textCanvas, false); }
+void brixDrawTextOverlay() {
+    drawPanel(textTexture, textCanvas, false);
+}

@@ -1,7 +1,7 @@
 // The developer overlay: statistics and free text drawn with a 4 x 8 font.
 #pragma once
 
-#include "resources/texture.h"
+#include "render/texture.h"
 
 extern const unsigned int overlayFont[256];
 extern unsigned char overlayAtlas[128 * 128];

@@ -6,8 +6,8 @@
 
 #include "render/frame.h"
 #include "render/gl.h"
-#include "resources/loading.h"
-#include "util/math.h"
+#include "core/hooks.h"
+#include "core/math.h"
 
 static const float twoPi = (float)(2.0 * 3.141592653589793);
 
@@ -181,7 +181,7 @@ Mesh* brixCompileMesh(const int32_t* faces, const Vec3* positions, const Vec3* t
     else
         compileArrays(mesh);
 
-    brixLoadingStep();
+    brixProgress();
     return mesh;
 }
 

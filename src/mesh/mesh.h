@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "util/types.h"
+#include "core/types.h"
 
 struct Mesh {
     unsigned displayList;

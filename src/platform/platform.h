@@ -1,7 +1,9 @@
-// The platform layer: everything the engine needs from the operating system, behind one
-// small C-style interface. platform_sdl.cpp implements it with SDL2; a native backend
-// can replace that file without touching the engine. Messages and key codes use the
-// Win32 numbering so the window procedure reads the same on every backend.
+// The platform contract: everything the engine needs from the operating system, behind
+// one flat C-style interface of `sys*` functions. Each backend implements all of it in its
+// own folder (sdl/: SDL2 + GTK, win32/: Win32 + WGL); CMake's BRIX_PLATFORM picks one.
+// platform_template.cpp states what every function must do. Messages and key codes use the
+// Win32 numbering so the window procedure reads the same on every backend. Nothing above
+// this layer includes a system header.
 #pragma once
 
 #include <cstdint>
@@ -73,8 +75,8 @@ int sysEnumDisplayMode(int index, SysDisplayMode* mode);
 
 // Creates a window with a GL-capable surface of the given format; not yet shown.
 // fullScreen: a borderless window covering the display (the caller switches the mode).
-SysWindow* sysCreateWindow(const char* title, int x, int y, int width, int height,
-                           int fullScreen, const SysPixelFormat* format, SysWindowProc proc);
+SysWindow* sysCreateWindow(const char* title, int x, int y, int width, int height, int fullScreen,
+                           const SysPixelFormat* format, SysWindowProc proc);
 // Switches the display of a full-screen window to the mode; SYS_DISP_CHANGE_* result.
 int sysChangeDisplayMode(SysWindow* window, const SysDisplayMode* mode);
 // Returns the display to the desktop's own mode; SYS_DISP_CHANGE_* result.
@@ -102,3 +104,125 @@ long sysDefWindowProc(SysWindow* window, unsigned message, uintptr_t wParam, int
 void sysSleep(int milliseconds);
 // Milliseconds of a monotonic clock.
 double sysMilliseconds();
+
+// ---------------------------------------------------------------------------------------
+// Headless rendering, for tools, benchmarks and tests.
+
+// A hidden width x height window with a current GL context and no display needed where
+// the backend can manage without one. 1 on success, 0 when no GL context can be had.
+int sysOpenHeadless(int width, int height);
+
+// ---------------------------------------------------------------------------------------
+// Audio output.
+// The audio output device: one stereo float device, fed by a fill function on the
+// device's own thread.
+
+// Writes `frames` interleaved stereo float frames to `out`. Runs on the audio thread.
+typedef void (*SysAudioFill)(void* user, float* out, int frames);
+
+struct SysAudioDevice;
+
+struct SysAudioFormat {
+    int rate;         // frames per second
+    int bufferFrames; // frames asked for by each fill call
+    // Frames that the device still plays from earlier fills before the first frame of a
+    // fill just returned is heard. 0 for drivers that play a buffer as soon as it is
+    // filled (SDL's dummy and disk drivers); one buffer for sound servers and cards.
+    int latencyFrames;
+};
+
+// Why an open failed.
+enum {
+    SYS_AUDIO_OK = 0,
+    SYS_AUDIO_NO_DRIVER = 1, // no audio driver could start
+    SYS_AUDIO_NO_DEVICE = 2, // the driver started but no output device opened
+    SYS_AUDIO_BAD_FORMAT = 3 // the device cannot take stereo output
+};
+
+// Opens the default output device, paused (it plays silence and never calls fill).
+// Returns null and sets *error on failure; fills *format with what was obtained.
+SysAudioDevice* sysOpenAudio(int rate, int bufferFrames, SysAudioFill fill, void* user,
+                             SysAudioFormat* format, int* error);
+// Starts or stops calling fill; a paused device plays silence.
+void sysPauseAudio(SysAudioDevice* device, int paused);
+// Holds off the fill function while the caller changes what it reads. Keep it short.
+void sysLockAudio(SysAudioDevice* device);
+void sysUnlockAudio(SysAudioDevice* device);
+// Stops the device (waiting for a fill in progress to return) and frees it.
+void sysCloseAudio(SysAudioDevice* device);
+// The name of the audio driver in use, or "" when none is.
+const char* sysAudioDriverName();
+
+// ---------------------------------------------------------------------------------------
+// Modal dialogs: the engine describes the dialog (caption, picture, controls with ids,
+// positions in dialog units) and handles its messages in a procedure, as a Win32 dialog
+// resource and procedure would; the backend builds it from the system's own toolkit and
+// runs it. The operations mirror the list-box and check-box
+// messages, and each reports failure so the caller can name the step that failed.
+
+struct SysDialog;
+struct SysControl;
+
+enum SysControlKind {
+    SYS_CONTROL_LIST,          // single-selection list of strings, each with an int of data
+    SYS_CONTROL_CHECK,         // check box
+    SYS_CONTROL_BUTTON,        // push button
+    SYS_CONTROL_DEFAULT_BUTTON // push button pressed by Enter
+};
+
+struct SysControlTemplate {
+    int id;
+    SysControlKind kind;
+    const char* text;
+    int x, y, width, height; // dialog units: 1/4 of the font's average width, 1/8 of its height
+    int tabStop;             // reached with Tab, in template order
+};
+
+struct SysDialogTemplate {
+    const char* caption;
+    int width, height; // dialog units
+    // A picture painted at (pictureX, pictureY) pixels; the procedure draws it on
+    // SYS_DLG_PAINT with sysDialogDrawPicture.
+    int pictureX, pictureY, pictureWidth, pictureHeight;
+    const SysControlTemplate* controls;
+    int controlCount;
+};
+
+// Dialog messages, numbered as on Win32.
+enum {
+    SYS_DLG_DESTROY = 0x0002,
+    SYS_DLG_PAINT = 0x000F,
+    SYS_DLG_INIT = 0x0110,
+    SYS_DLG_COMMAND = 0x0111 // id: the control; SYS_DLG_CANCEL for Escape
+};
+enum { SYS_DLG_CANCEL = 2 };
+
+// id is the control of a command, 0 otherwise. The result is the procedure's own, as on
+// Win32; the platform does not use it.
+typedef int (*SysDialogProc)(SysDialog* dialog, unsigned message, int id);
+
+// Runs the dialog modally until the procedure calls sysEndDialog, and returns that result.
+// When this returns the dialog is destroyed and the display server is done with it, so
+// the show's window never appears beside it. -1 when the dialog cannot be shown at all (no
+// display).
+int sysDialogBox(const SysDialogTemplate* dialogTemplate, SysDialogProc proc);
+void sysEndDialog(SysDialog* dialog, int result);
+
+// The control with this id, or null.
+SysControl* sysDialogControl(SysDialog* dialog, int id);
+
+// List controls. Items stay in the order they are added.
+int sysListAddString(SysControl* list, const char* text);      // the item's position, -1 on failure
+int sysListSetItemData(SysControl* list, int item, int data);  // 1, or 0 on failure
+int sysListSetCurSel(SysControl* list, int item);              // 1, or 0 on failure
+int sysListGetCurSel(SysControl* list);                        // -1 when nothing is selected
+int sysListGetItemData(SysControl* list, int item, int* data); // 1, or 0 on failure
+int sysListCount(SysControl* list);
+
+// Check boxes.
+void sysCheckSet(SysControl* check, int checked);
+int sysCheckGet(SysControl* check);
+
+// Only while handling SYS_DLG_PAINT: draws width x height RGB pixels (top row first) at
+// the template's picture position. 1, or 0 on failure.
+int sysDialogDrawPicture(SysDialog* dialog, const unsigned char* rgb, int width, int height);

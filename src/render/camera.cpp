@@ -1,6 +1,6 @@
 #include "render/camera.h"
 
-#include "app/app.h"
+#include "core/settings.h"
 #include "render/frame.h"
 #include "render/gl.h"
 

@@ -1,7 +1,7 @@
 // The camera record, fog and texture-matrix helpers.
 #pragma once
 
-#include "util/types.h"
+#include "core/types.h"
 
 struct Camera {
     Vec3 eye;

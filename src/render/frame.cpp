@@ -1,12 +1,12 @@
 #include "render/frame.h"
 
-#include "app/app.h"
-#include "devtools/overlay.h"
+#include "core/settings.h"
 #include "render/gl.h"
 
 const Color4 colorBlack = {0.0f, 0.0f, 0.0f, 1.0f};
 const Color4 colorWhite = {1.0f, 1.0f, 1.0f, 1.0f};
 const Texture* currentTarget = nullptr;
+unsigned frameNumber = 0;
 int frameVertexCount = 0;
 int framePolygonCount = 0;
 
@@ -100,8 +100,7 @@ void brixBeginFrame(const Color4* background) {
 
     frameVertexCount = 0;
     framePolygonCount = 0;
-    statsLineCount = 0;
-    textLineCount = 0;
+    frameNumber++;
     currentTarget = nullptr;
 }
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "resources/texture.h"
-#include "util/types.h"
+#include "render/texture.h"
+#include "core/types.h"
 
 const uint32_t renderFlagMask = 0x6024BFC0u;
 
@@ -12,6 +12,8 @@ extern const Color4 colorBlack; // (0, 0, 0, 1); passing this object means "no f
 extern const Color4 colorWhite;
 
 extern const Texture* currentTarget; // render destination, or null for the window
+// Counts brixBeginFrame calls, so per-frame helpers above this layer know a frame began.
+extern unsigned frameNumber;
 extern int frameVertexCount;
 extern int framePolygonCount;
 

@@ -5,7 +5,7 @@
 #include "render/frame.h"
 #include "render/gl.h"
 #include "render/texunit.h"
-#include "util/math.h"
+#include "core/math.h"
 
 void brixCopyToTexture(const Texture* tex) {
     brixBindTexture(tex, 0);

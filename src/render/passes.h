@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "resources/texture.h"
+#include "render/texture.h"
 
 void brixCopyToTexture(const Texture* tex);
 void brixDrawZoomQuad(const Texture* tex, float level, float sx, float sy, float sz,

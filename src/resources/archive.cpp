@@ -3,7 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/error.h"
+#include "core/error.h"
+
+const DatafileEntry* datafileDirectory = nullptr;
+int datafileEntryCount = 0;
 
 static const char* const datafileName = "datafile.dat";
 

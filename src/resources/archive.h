@@ -11,9 +11,10 @@ struct DatafileEntry {
     uint32_t size;
 };
 
-// Generated at build time by tools/packer, in archive order.
-extern const DatafileEntry datafileDirectory[];
-extern const int datafileEntryCount;
+// The directory of datafile.dat, in archive order. The engine knows no assets of its own:
+// the program points these at the directory the packer generated for its archive.
+extern const DatafileEntry* datafileDirectory;
+extern int datafileEntryCount;
 
 // The whole asset in a new malloc'd buffer (no terminating NUL); the caller frees it.
 void* brixLoadFile(const char* path);

@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "render/gl.h"
-#include "util/scratch.h"
+#include "core/scratch.h"
 
 // Halves width x height texels from in to out, which may be the same buffer: output
 // texel k reads input texels from 2k on, so it never reads what an earlier output has

@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/app.h"
+#include "core/settings.h"
 #include "render/gl.h"
-#include "resources/loading.h"
 #include "resources/mipmap.h"
-#include "util/math.h"
+#include "core/hooks.h"
+#include "core/math.h"
 
 // Fills the record of a generated texture that keeps the caller's scale unchanged.
 static Texture* newTexture(int width, int height, Vec3 scale, uint32_t effective) {
@@ -44,7 +44,7 @@ Texture* brixNoiseTexture(int width, int height, int low, int high, Vec3 scale, 
     else
         gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA8, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
                           pixels);
-    brixLoadingStep();
+    brixProgress();
     free(pixels);
     return texture;
 }
@@ -67,7 +67,7 @@ Texture* brixSolidTexture(int width, int height, unsigned char r, unsigned char 
                      pixels);
     else
         brixBuildMipmaps(width, height, pixels);
-    brixLoadingStep();
+    brixProgress();
     free(pixels);
     return texture;
 }
@@ -103,7 +103,7 @@ Texture* brixScreenTexture() {
     glBindTexture(GL_TEXTURE_2D, name);
     glTexImage2D(GL_TEXTURE_2D, 0, format, screenTexWidth, screenTexHeight, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, pixels);
-    brixLoadingStep();
+    brixProgress();
     free(pixels);
     return texture;
 }

@@ -3,12 +3,12 @@
 
 #include <cstdint>
 
-#include "resources/texture.h"
-#include "util/types.h"
+#include "render/texture.h"
+#include "core/types.h"
 
 Texture* brixNoiseTexture(int width, int height, int low, int high, Vec3 scale, uint32_t flags);
-Texture* brixSolidTexture(int width, int height, unsigned char r, unsigned char g,
-                          unsigned char b, unsigned char a, Vec3 scale, uint32_t flags);
+Texture* brixSolidTexture(int width, int height, unsigned char r, unsigned char g, unsigned char b,
+                          unsigned char a, Vec3 scale, uint32_t flags);
 Texture* brixScreenTexture();
 TextureArray* brixRenderTargetChain();
 // GL_RGBA8 when the framebuffer has 32 colour and alpha bits, else GL_RGB8.

@@ -7,13 +7,13 @@
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
 
-#include "app/error.h"
+#include "core/hooks.h"
+#include "core/error.h"
 #include "render/gl.h"
 #include "resources/archive.h"
 #include "resources/boxfilter.h"
-#include "resources/loading.h"
-#include "util/math.h"
-#include "util/scratch.h"
+#include "core/math.h"
+#include "core/scratch.h"
 
 namespace {
 
@@ -199,6 +199,6 @@ Texture* brixLoadTexture(const char* colourPath, const char* alphaPath, PixelFil
         brixTempFree(mark);
     else
         free(upload);
-    brixLoadingStep();
+    brixProgress();
     return texture;
 }

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "resources/texture.h"
-#include "util/types.h"
+#include "render/texture.h"
+#include "core/types.h"
 
 // Called on every texel as R | G << 8 | B << 16 | A << 24; returns the replacement.
 typedef uint32_t (*PixelFilter)(uint32_t rgba);

@@ -1,13 +1,13 @@
 #include "resources/loading.h"
 
-#include "app/app.h"
+#include "core/settings.h"
 #include "render/frame.h"
 #include "render/gl.h"
 
 int loadingStep = 0;
 
-void brixLoadingStep() {
-    if (showStarted) return;
+int brixLoadingStep() {
+    if (showStarted) return 0;
 
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -40,6 +40,6 @@ void brixLoadingStep() {
     glVertex2f(-1.0f, -0.05f);
     glEnd();
 
-    brixSwapBuffers();
     loadingStep++;
+    return 1;
 }

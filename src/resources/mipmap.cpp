@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "render/gl.h"
-#include "util/scratch.h"
+#include "core/scratch.h"
 
 float mipKernel[16];
 

@@ -6,7 +6,7 @@
 #include "mesh/mesh.h"
 #include "render/camera.h"
 #include "render/frame.h"
-#include "resources/content.h"
+#include "show/content.h"
 #include "show/scene_common.h"
 #include "show/scenes.h"
 

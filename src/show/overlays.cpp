@@ -6,7 +6,7 @@
 #include "render/gl.h"
 #include "render/passes.h"
 #include "render/texunit.h"
-#include "util/math.h"
+#include "core/math.h"
 
 // Tile-field tables, built on the first call from the shared generator and kept.
 static float scatterSin[1024];
@@ -49,10 +49,8 @@ void glowChainPass(const TextureArray* chain, int squarings, float radius, int t
                 glEnable(GL_BLEND);
                 glBlendFunc(GL_ONE, GL_ONE);
             }
-            const float corners[4][4] = {{os, ot, -1, -1},
-                                         {1 + os, ot, 1, -1},
-                                         {1 + os, 1 + ot, 1, 1},
-                                         {os, 1 + ot, -1, 1}};
+            const float corners[4][4] = {
+                {os, ot, -1, -1}, {1 + os, ot, 1, -1}, {1 + os, 1 + ot, 1, 1}, {os, 1 + ot, -1, 1}};
             glBegin(GL_POLYGON);
             for (const float* k : corners) {
                 glMultiTexCoord2fARB(GL_TEXTURE0_ARB, k[0], k[1]);
@@ -85,9 +83,8 @@ void glowChainPass(const TextureArray* chain, int squarings, float radius, int t
     brixPopState();
 }
 
-void tileScatterPass(const Texture* source, const Texture* mask, int columns, int rows,
-                     float size, float jitter, float phase, float scatter, float opacity,
-                     uint32_t flags) {
+void tileScatterPass(const Texture* source, const Texture* mask, int columns, int rows, float size,
+                     float jitter, float phase, float scatter, float opacity, uint32_t flags) {
     if (!scatterTablesReady) {
         for (int i = 0; i < 1024; i++) {
             double angle = i / 1024.0 * 2.0 * M_PI - M_PI / 4.0;
@@ -133,8 +130,7 @@ void tileScatterPass(const Texture* source, const Texture* mask, int columns, in
 }
 
 void brixDrawImageOverlay(const Texture* image, float offsetS, float offsetT, float zoom,
-                          float scaleS, float scaleT, float angle, float opacity,
-                          uint32_t flags) {
+                          float scaleS, float scaleT, float angle, float opacity, uint32_t flags) {
     brixPushState();
     brixSetRenderFlags(flags);
     brixBindTexture(image, flags);

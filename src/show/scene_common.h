@@ -3,7 +3,7 @@
 
 #include "render/gl.h"
 #include "render/texunit.h"
-#include "util/math.h"
+#include "core/math.h"
 
 namespace scene {
 

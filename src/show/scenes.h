@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "render/camera.h"
-#include "resources/texture.h"
+#include "render/texture.h"
 
 void sceneTwisthead(float localTime, float showTime, uint32_t flags, const Texture* target);
 void sceneTwirlface(float localTime, float showTime, uint32_t flags, const Texture* target);

@@ -2,16 +2,16 @@
 // is no frame counter and no stored scene state, so seeking jumps straight to the picture.
 #include "show/timeline.h"
 
-#include "app/app.h"
+#include "core/settings.h"
 #include "audio/music.h"
 #include "render/frame.h"
 #include "render/gl.h"
 #include "render/passes.h"
 #include "render/texunit.h"
-#include "resources/content.h"
+#include "show/content.h"
 #include "show/overlays.h"
 #include "show/scenes.h"
-#include "util/math.h"
+#include "core/math.h"
 
 SceneFunction showSceneAt(float t, int beatCount2, float* localTime) {
     if (t < 8.0f) {
@@ -23,10 +23,14 @@ SceneFunction showSceneAt(float t, int beatCount2, float* localTime) {
         // Each run of 40 band-2 beats shows one scene; the four take turns.
         int k = (int)((double)beatCount2 * 0.025);
         switch (k % 4) {
-        case 0: return sceneAargh;
-        case 1: return sceneTreehand;
-        case 2: return sceneWoodhead;
-        default: return sceneTwirlface;
+        case 0:
+            return sceneAargh;
+        case 1:
+            return sceneTreehand;
+        case 2:
+            return sceneWoodhead;
+        default:
+            return sceneTwirlface;
         }
     }
     *localTime = t - 27.0f;

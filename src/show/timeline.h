@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "resources/texture.h"
+#include "render/texture.h"
 
 // Scene flags: 0x1 do not begin the frame, 0x2 do not set the camera.
 typedef void (*SceneFunction)(float localTime, float showTime, uint32_t flags,

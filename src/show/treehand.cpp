@@ -5,7 +5,7 @@
 #include "mesh/mesh.h"
 #include "render/camera.h"
 #include "render/frame.h"
-#include "resources/content.h"
+#include "show/content.h"
 #include "show/scene_common.h"
 #include "show/scenes.h"
 
@@ -56,8 +56,8 @@ void sceneTreehand(float a, float, uint32_t flags, const Texture* target) {
     glRotatef(180.0f, 0.0f, 0.0f, 1.0f);
     setTexGenPlanes(1, 0, 0, 1, 0, 0, 1, 1);
     setLightColour(v);
-    brixBindLayers(texNoiseDark, 0x9, texTreehandNormals, 0, texMarble, 0x10, nullptr, 0,
-                   0x4000, 0x1000, 0);
+    brixBindLayers(texNoiseDark, 0x9, texTreehandNormals, 0, texMarble, 0x10, nullptr, 0, 0x4000,
+                   0x1000, 0);
     brixScaleTextureMatrix(0, 0.2f, 0.2f, 0.2f);
     float r1 = brixRandomFloat();
     float r2 = brixRandomFloat();

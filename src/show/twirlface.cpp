@@ -5,7 +5,7 @@
 #include "mesh/mesh.h"
 #include "render/camera.h"
 #include "render/frame.h"
-#include "resources/content.h"
+#include "show/content.h"
 #include "show/scene_common.h"
 #include "show/scenes.h"
 
@@ -43,8 +43,8 @@ void sceneTwirlface(float a, float, uint32_t flags, const Texture* target) {
     glRotatef(180.0f, 0.0f, 0.0f, 1.0f);
     setTexGenPlanes(1, 0, 0, 1, 0, 1, 0, 1);
     setLightColour(v);
-    brixBindLayers(texNoiseDark, 0x9, texTwirlfaceNormals, 0, texEnvi, 0x4, texMarble, 0x10,
-                   0x4000, 0x400000, 0x1000);
+    brixBindLayers(texNoiseDark, 0x9, texTwirlfaceNormals, 0, texEnvi, 0x4, texMarble, 0x10, 0x4000,
+                   0x400000, 0x1000);
     float r1 = brixRandomFloat();
     float r2 = brixRandomFloat();
     float r3 = brixRandomFloat();

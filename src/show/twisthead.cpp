@@ -6,7 +6,7 @@
 #include "mesh/mesh.h"
 #include "render/camera.h"
 #include "render/frame.h"
-#include "resources/content.h"
+#include "show/content.h"
 #include "show/overlays.h"
 #include "show/scene_common.h"
 #include "show/scenes.h"
@@ -52,14 +52,13 @@ void sceneTwisthead(float a, float b, uint32_t flags, const Texture* target) {
 
     setTexGenPlanes(1, 0, 0, 1, 0, 1, 0, 1);
     setLightColour(v);
-    brixBindLayers(texWhite, 0, texTwistheadNormals, 0, texMarble, 0x10, nullptr, 0, 0x4000,
-                   0x1000, 0);
+    brixBindLayers(texWhite, 0, texTwistheadNormals, 0, texMarble, 0x10, nullptr, 0, 0x4000, 0x1000,
+                   0);
     brixSetFog(&colorBlack, 0.5f, 1.5f);
     brixDrawMesh(meshModel1, 0);
 
     if (const Texture* image = twistheadOverlayImage(b)) {
-        brixDrawImageOverlay(image, 0.0f, 1.0f,
-                             2.0f - brixSaturate(L0 - 0.2f), 1.0f, 1.0f, L0 - 1.0f,
-                             brixSaturate(0.5f * L2 + 0.2f), 0x500);
+        brixDrawImageOverlay(image, 0.0f, 1.0f, 2.0f - brixSaturate(L0 - 0.2f), 1.0f, 1.0f,
+                             L0 - 1.0f, brixSaturate(0.5f * L2 + 0.2f), 0x500);
     }
 }

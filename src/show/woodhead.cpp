@@ -5,7 +5,7 @@
 #include "mesh/mesh.h"
 #include "render/camera.h"
 #include "render/frame.h"
-#include "resources/content.h"
+#include "show/content.h"
 #include "show/scene_common.h"
 #include "show/scenes.h"
 
@@ -16,9 +16,9 @@ Camera woodheadCamera(float a, int n2) {
     // Each band-2 beat and each whole pattern moves the camera to another orbit point.
     Camera cam = brixDefaultCamera(2.0f);
     float R = 3.0f + 2.0f * sinf(0.25f * pi * a + 0.876f * (float)k);
-    cam.eye = brixMakeVec3(R * sinf(0.1472f * a + (float)k),
-                           0.7f + 0.2f * sinf(0.1971f * a + (float)k),
-                           R * cosf(0.1472f * a + (float)k));
+    cam.eye =
+        brixMakeVec3(R * sinf(0.1472f * a + (float)k), 0.7f + 0.2f * sinf(0.1971f * a + (float)k),
+                     R * cosf(0.1472f * a + (float)k));
     cam.target = brixMakeVec3(0.0f, 0.5f + 1.5f * sinf(0.637f * a + (float)k), 0.0f);
     cam.fov = 70.0f;
     cam.zNear = 0.1f;

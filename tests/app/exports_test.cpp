@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/error.h"
+#include "core/error.h"
+#include "render/glerror.h"
 #include "app/window.h"
 #include "app/winproc.h"
 #include "gl_context.h"
@@ -22,13 +23,14 @@ std::string readFile(const char* path) {
     if (!f) return "<missing>";
     std::string s;
     int c;
-    while ((c = fgetc(f)) != EOF) s += (char)c;
+    while ((c = fgetc(f)) != EOF)
+        s += (char)c;
     fclose(f);
     return s;
 }
 
 class InTempDir : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char tmpl[] = "/tmp/brix_exports_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -59,10 +61,9 @@ TEST_F(Exports, CameraPathAsSourceFragment) {
     camera[0] = Splinept{0, 1.5f, -2.0f, 0.25f};
     cameraKeyCount = 1;
     brixWritePath();
-    EXPECT_EQ(readFile("path.inc"),
-              "static Splinept camera[]={\n"
-              "  {0,       1.5000000,      -2.0000000,       0.2500000},\n"
-              "};\n");
+    EXPECT_EQ(readFile("path.inc"), "static Splinept camera[]={\n"
+                                    "  {0,       1.5000000,      -2.0000000,       0.2500000},\n"
+                                    "};\n");
     cameraKeyCount = 0;
 }
 
@@ -120,7 +121,8 @@ TEST_F(Exports, CaptureWritesBottomUpBgrBmp) {
     ASSERT_EQ(bmp.size(), 54u + 32u);
     auto u32 = [&](int at) {
         return (uint32_t)(unsigned char)bmp[at] | (uint32_t)(unsigned char)bmp[at + 1] << 8 |
-               (uint32_t)(unsigned char)bmp[at + 2] << 16 | (uint32_t)(unsigned char)bmp[at + 3] << 24;
+               (uint32_t)(unsigned char)bmp[at + 2] << 16 |
+               (uint32_t)(unsigned char)bmp[at + 3] << 24;
     };
     EXPECT_EQ(bmp.substr(0, 2), "BM");
     EXPECT_EQ(u32(2), 86u);
@@ -150,11 +152,12 @@ TEST(Errors, GLErrorNames) {
     struct Case {
         unsigned value;
         const char* name;
-    } cases[] = {{0x0500, "GL_INVALID_ENUM"},     {0x0501, "GL_INVALID_VALUE"},
+    } cases[] = {{0x0500, "GL_INVALID_ENUM"},      {0x0501, "GL_INVALID_VALUE"},
                  {0x0502, "GL_INVALID_OPERATION"}, {0x0503, "GL_STACK_OVERFLOW"},
                  {0x0504, "GL_STACK_UNDERFLOW"},   {0x0505, "GL_OUT_OF_MEMORY"},
                  {0x0506, "UNKNOWN GL_ERROR"}};
-    for (const Case& c : cases) EXPECT_STREQ(brixGLErrorName(c.value), c.name);
+    for (const Case& c : cases)
+        EXPECT_STREQ(brixGLErrorName(c.value), c.name);
 }
 
 TEST(Errors, GLErrorInAFrameIsFatalWithItsName) {

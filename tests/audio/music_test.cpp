@@ -22,7 +22,7 @@ class Music : public testing::Test {
         std::string path = testToneOgg(seconds, toneHz, 0.5f);
         ASSERT_FALSE(path.empty());
         heldTime = 0.0f;
-        brixMusicStart(path.c_str(), 200.0f, loop);
+        brixMusicStart(path.c_str(), 200.0f, loop, brixMusicCallback);
         ASSERT_NE(musicStream, nullptr);
         startMs = sysMilliseconds();
     }

@@ -75,7 +75,7 @@ TEST(SoundLayer, NoAudioDeviceIsFatal) {
     EXPECT_EXIT(
         {
             setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-            brixMusicStart("data/none.ogg", 200.0f, 0);
+            brixMusicStart("data/none.ogg", 200.0f, 0, nullptr);
         },
         testing::ExitedWithCode(1), "Error initializing output device.");
 }

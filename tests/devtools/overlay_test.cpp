@@ -15,7 +15,7 @@ unsigned char canvasAt(const unsigned char* canvas, int x, int y) {
 }
 
 class Overlay : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(testOpenGL());
         static bool ready = false;
@@ -43,13 +43,24 @@ TEST_F(Overlay, LongLinesAndLateLinesAreClipped) {
     // The 26th character (index 25) starts at x = 125 and shows three columns.
     EXPECT_EQ(canvasAt(textCanvas, 125, 1), 255);
     EXPECT_EQ(canvasAt(textCanvas, 127, 1), 255);
-    for (int i = 1; i < 14; i++) brixOverlayPrint("M");
+    for (int i = 1; i < 14; i++)
+        brixOverlayPrint("M");
     EXPECT_EQ(textLineCount, 14);
     // The fifteenth line starts at y = 126: only its glyph rows 0 and 1 fit, and 'M'
     // inks row 1.
     brixOverlayPrint("M");
     EXPECT_EQ(canvasAt(textCanvas, 0, 127), 255);
     EXPECT_EQ(textLineCount, 15);
+}
+
+TEST_F(Overlay, ANewFrameStartsAtTheFirstLine) {
+    brixOverlayPrint("M");
+    brixOverlayPrint("M");
+    int before = textLineCount;
+    brixBeginFrame(nullptr);
+    brixOverlayPrint("M");
+    EXPECT_EQ(textLineCount, 1) << "after " << before << " lines in the frame before";
+    EXPECT_EQ(canvasAt(textCanvas, 0, 10), 0) << "the frame before's second line is gone";
 }
 
 TEST_F(Overlay, StatsLinesShowTimeAndRow) {

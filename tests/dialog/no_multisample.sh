@@ -18,6 +18,6 @@ sleep 1
 [ "$(grep -c warning "$WORK/show.err")" = 1 ] || fail "not exactly one warning"
 grep -qx "SORVEN 02: warning: Your display adapter does not support GL_ARB_multisample, FSAA is disabled" \
     "$WORK/show.err" || fail "warning text"
-wait_frames || skip "content missing; checked: one warning, the first window kept"
+wait_frames || fail "no frames of the show after: one warning, the first window kept"
 escape_ends_show "$win"
 echo "no multisample: one warning, first window, exit 0"

@@ -6,7 +6,7 @@ set -u
 SHOW=$1
 BUILD=$2
 SHOT_ROWS=$3
-SHOTS=$BUILD/dialog-shots
+SHOTS=$BUILD/test-output/dialog-shots
 mkdir -p "$SHOTS"
 WORK=$(mktemp -d)
 SHOW_PID=

@@ -13,6 +13,7 @@
 #include "app/app.h"
 #include "app/extensions.h"
 #include "app/window.h"
+#include "render/glext.h"
 #include "app/winproc.h"
 #include "render/gl.h"
 

@@ -10,7 +10,7 @@ win=$(expect_show_window '^SORVEN 02$')
 eval "$(xdotool getwindowgeometry --shell "$win")"
 [ "$WIDTH" = 1024 ] && [ "$HEIGHT" = 768 ] || fail "window ${WIDTH}x$HEIGHT"
 ! is_full_screen "$win" || fail "full screen although Fullscr was cleared"
-wait_frames || skip "content missing; checked: windowed 1024x768 window after the dialog"
+wait_frames || fail "no frames of the show after: windowed 1024x768 window after the dialog"
 import -window root "$SHOTS/show-windowed.png"
 escape_ends_show "$win"
 echo "windowed: 1024x768 window, exit 0"

@@ -9,7 +9,7 @@
 #include "render/frame.h"
 #include "render/gl.h"
 #include "resources/loading.h"
-#include "util/math.h"
+#include "core/math.h"
 
 namespace {
 

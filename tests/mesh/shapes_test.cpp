@@ -6,7 +6,7 @@
 #include "feedback.h"
 #include "mesh/shapes.h"
 #include "resources/loading.h"
-#include "util/math.h"
+#include "core/math.h"
 
 namespace {
 

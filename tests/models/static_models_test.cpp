@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "resources/models.h"
+#include "show/models.h"
 
 namespace {
 

@@ -6,7 +6,7 @@ wait_dialog
 keys space Tab Tab space Tab Tab Tab space
 keys Return
 win=$(expect_show_window '^SORVEN 02$')
-wait_frames || skip "content missing"
+wait_frames || fail "no frames of the show"
 "$XCLOSE" "$win"
 code=$(wait_exit 30)
 [ "$code" = 0 ] || fail "exit code $code after closing the window"

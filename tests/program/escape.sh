@@ -5,6 +5,6 @@ wait_dialog
 keys space Tab Tab space Tab Tab Tab space # the mode; "Fullscr" and "FSAA" cleared
 keys Return
 win=$(expect_show_window '^SORVEN 02$')
-wait_frames || skip "content missing"
+wait_frames || fail "no frames of the show"
 escape_ends_show "$win"
 echo "escape: exit 0"

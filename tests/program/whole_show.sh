@@ -6,11 +6,11 @@ start_show
 wait_dialog
 keys space Return
 win=$(expect_show_window '^SORVEN 02 ?$')
-wait_frames || skip "content missing"
+wait_frames || fail "no frames of the show"
 for pattern in $(seq 1 32); do
     running || break
     import -window root "$WORK/p.ppm" 2>/dev/null && [ $((pattern % 4)) = 0 ] &&
-        cp "$WORK/p.ppm" "$BUILD/whole-show-p$pattern.ppm"
+        cp "$WORK/p.ppm" "$SHOTS/whole-show-p$pattern.ppm"
     xdotool key --window "$win" Next
     sleep 1.5
 done

@@ -6,12 +6,14 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/error.h"
+#include "core/error.h"
+#include "render/glerror.h"
 #include "app/window.h"
+#include "render/glext.h"
 #include "fake_driver.h"
 #include "render/gl.h"
 #include "support/gl_context.h"
-#include "util/math.h"
+#include "core/math.h"
 
 namespace {
 

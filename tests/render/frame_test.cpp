@@ -211,8 +211,7 @@ TEST_F(FrameTest, BeginFrameReturnsGlToTheDefaultState) {
     currentTarget = &target;
     frameVertexCount = 7;
     framePolygonCount = 9;
-    statsLineCount = 3;
-    textLineCount = 4;
+    unsigned frameBefore = frameNumber;
     glViewport(1, 2, 3, 4);
 
     brixBeginFrame(nullptr);
@@ -260,8 +259,7 @@ TEST_F(FrameTest, BeginFrameReturnsGlToTheDefaultState) {
 
     EXPECT_EQ(frameVertexCount, 0);
     EXPECT_EQ(framePolygonCount, 0);
-    EXPECT_EQ(statsLineCount, 0);
-    EXPECT_EQ(textLineCount, 0);
+    EXPECT_EQ(frameNumber, frameBefore + 1);
     EXPECT_EQ(currentTarget, nullptr);
     // A null background clears nothing and sets no viewport.
     expectViewport({1, 2, 3, 4});

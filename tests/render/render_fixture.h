@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "render/gl.h"
-#include "resources/texture.h"
+#include "render/texture.h"
 
 struct Rgba {
     int r, g, b, a;

@@ -7,7 +7,7 @@
 #include "gl_context.h"
 #include "resources/gentex.h"
 #include "resources/loading.h"
-#include "util/math.h"
+#include "core/math.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "gl_context.h"
 #include "resources/jpeg.h"
 #include "resources/loading.h"
-#include "util/math.h"
+#include "core/math.h"
 
 namespace {
 

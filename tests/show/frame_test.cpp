@@ -10,20 +10,31 @@
 #include "gl_context.h"
 #include "render/gl.h"
 #include "resources/archive.h"
-#include "resources/content.h"
+#include "show/content.h"
 #include "show/timeline.h"
-#include "util/math.h"
+#include "core/math.h"
 
 namespace {
 
 bool allAssetsPacked() {
-    static const char* const names[] = {
-        "data/aargh_colors.jpg", "data/aargh_normals.jpg",     "data/crack.jpg",
-        "data/envi.jpg",         "data/forest.jpg",            "data/tolmi_gradient.jpg",
-        "data/marble.jpg",       "data/sorven_credits.jpg",    "data/sorven_logo.jpg",
-        "data/ovi.jpg",          "data/piisi.ogg",             "data/treee_normals.jpg",
-        "data/treehand_normals.jpg", "data/treepart.jpg",      "data/twirlface_normals.jpg",
-        "data/twisthead_normals.jpg", "data/woodhead_colors.jpg", "data/woodhead_normals.jpg"};
+    static const char* const names[] = {"data/aargh_colors.jpg",
+                                        "data/aargh_normals.jpg",
+                                        "data/crack.jpg",
+                                        "data/envi.jpg",
+                                        "data/forest.jpg",
+                                        "data/tolmi_gradient.jpg",
+                                        "data/marble.jpg",
+                                        "data/sorven_credits.jpg",
+                                        "data/sorven_logo.jpg",
+                                        "data/ovi.jpg",
+                                        "data/piisi.ogg",
+                                        "data/treee_normals.jpg",
+                                        "data/treehand_normals.jpg",
+                                        "data/treepart.jpg",
+                                        "data/twirlface_normals.jpg",
+                                        "data/twisthead_normals.jpg",
+                                        "data/woodhead_colors.jpg",
+                                        "data/woodhead_normals.jpg"};
     for (const char* n : names)
         if (!brixFindAsset(n)) return false;
     return true;
@@ -62,10 +73,16 @@ TEST(ShowFrame, EveryScenePlaysWithoutGLErrorsAndDrawsInOrder) {
         int n2;
         int draws;
     } cases[] = {
-        {1.0f, 0, 1 + 2},        {3.0f, 0, 1 + 2},       {10.0f, 0, 6 + 2},
-        {10.0f, 40, 3 + 2},      {10.0f, 80, 0 + 2},     {10.0f, 120, 3 + 2},
-        {20.0f, 0, 6 + 2048 + 4096 + 2},                 {24.0f, 40, 3 + 4096 + 2},
-        {28.0f, 0, 1 + 4096 + 2}, {31.0f, 0, 1 + 4096 + 2},
+        {1.0f, 0, 1 + 2},
+        {3.0f, 0, 1 + 2},
+        {10.0f, 0, 6 + 2},
+        {10.0f, 40, 3 + 2},
+        {10.0f, 80, 0 + 2},
+        {10.0f, 120, 3 + 2},
+        {20.0f, 0, 6 + 2048 + 4096 + 2},
+        {24.0f, 40, 3 + 4096 + 2},
+        {28.0f, 0, 1 + 4096 + 2},
+        {31.0f, 0, 1 + 4096 + 2},
     };
     for (const Case& c : cases) {
         setLevels(1.5f, 1.2f, 0.9f, 2.0f, c.n2);
@@ -80,7 +97,8 @@ TEST(ShowFrame, EveryScenePlaysWithoutGLErrorsAndDrawsInOrder) {
     renderShowFrameAt(1.5f);
     std::vector<unsigned char> pixels = testReadPixels(0, 0, 640, 360);
     long sum = 0;
-    for (size_t i = 0; i < pixels.size(); i += 4) sum += pixels[i] + pixels[i + 1] + pixels[i + 2];
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        sum += pixels[i] + pixels[i + 1] + pixels[i + 2];
     EXPECT_GT(sum, 640L * 360 * 3 * 2) << "the opening frame is almost black";
     testWritePng("show_frame_t1.5.png", pixels.data(), 640, 360);
 }

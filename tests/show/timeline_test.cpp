@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "resources/content.h"
+#include "show/content.h"
 #include "show/scenes.h"
 #include "show/timeline.h"
 
@@ -15,11 +15,11 @@ TEST(Timeline, SceneByTimeAndBandTwoBeats) {
         SceneFunction scene;
         float local;
     } cases[] = {
-        {0.0f, 0, sceneTwisthead, 0.0f},     {7.999f, 500, sceneTwisthead, 7.999f},
-        {8.0f, 0, sceneAargh, 0.0f},         {8.0f, 39, sceneAargh, 0.0f},
-        {10.0f, 40, sceneTreehand, 2.0f},    {10.0f, 119, sceneWoodhead, 2.0f},
-        {10.0f, 120, sceneTwirlface, 2.0f},  {10.0f, 160, sceneAargh, 2.0f},
-        {26.5f, 80, sceneWoodhead, 18.5f},   {27.0f, 120, sceneTwisthead, 0.0f},
+        {0.0f, 0, sceneTwisthead, 0.0f},    {7.999f, 500, sceneTwisthead, 7.999f},
+        {8.0f, 0, sceneAargh, 0.0f},        {8.0f, 39, sceneAargh, 0.0f},
+        {10.0f, 40, sceneTreehand, 2.0f},   {10.0f, 119, sceneWoodhead, 2.0f},
+        {10.0f, 120, sceneTwirlface, 2.0f}, {10.0f, 160, sceneAargh, 2.0f},
+        {26.5f, 80, sceneWoodhead, 18.5f},  {27.0f, 120, sceneTwisthead, 0.0f},
         {31.0f, 0, sceneTwisthead, 4.0f},
     };
     for (const Case& c : cases) {

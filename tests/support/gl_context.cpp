@@ -2,16 +2,23 @@
 
 #include <SDL.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 #include "app/app.h"
 #include "app/extensions.h"
 #include "app/window.h"
+#include "render/glext.h"
 #include "render/gl.h"
-#include "util/math.h"
+#include "core/math.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
+
+// Every test program runs with the show's hooks (archive, message boxes, loading bar),
+// as the show itself does.
+static const bool hostHooksSet = (brixSetHostHooks(), true);
 
 bool testOpenGL(int width, int height) {
     static bool opened = false;
@@ -20,10 +27,8 @@ bool testOpenGL(int width, int height) {
 }
 
 void testSetAspect(float ratio) {
-    aspectRatio = ratio;
-    aspectFactor = ratio / (16.0f / 9.0f);
-    screenTexWidth = brixPow2Size(screenWidth);
-    screenTexHeight = brixPow2Size((int)(screenHeight * aspectFactor));
+    brixSetAspect(ratio);
+    brixSetScreenTextureSize();
 }
 
 std::vector<unsigned char> testReadPixels(int x, int y, int width, int height) {
@@ -38,5 +43,9 @@ void testWritePng(const std::string& path, const unsigned char* rgba, int width,
     for (int y = 0; y < height; y++)
         std::copy(rgba + (size_t)(height - 1 - y) * width * 4,
                   rgba + (size_t)(height - y) * width * 4, flipped.begin() + (size_t)y * width * 4);
-    stbi_write_png(path.c_str(), width, height, 4, flipped.data(), width * 4);
+    // Pictures go with the other test outputs, never into the build root.
+    std::string dir = std::string(BRIX_BINARY_DIR) + "/test-output";
+    mkdir(dir.c_str(), 0755);
+    std::string file = path.find('/') == std::string::npos ? dir + "/" + path : path;
+    stbi_write_png(file.c_str(), width, height, 4, flipped.data(), width * 4);
 }

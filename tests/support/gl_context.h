@@ -13,5 +13,6 @@ bool testOpenGL(int width = 640, int height = 480);
 void testSetAspect(float aspectRatio);
 // RGBA bytes of a framebuffer area, rows bottom first, as glReadPixels returns them.
 std::vector<unsigned char> testReadPixels(int x, int y, int width, int height);
-// Writes RGBA rows (bottom first) as a PNG, top row first, for looking at results.
+// Writes RGBA rows (bottom first) as a PNG, top row first, for looking at results; a bare
+// file name lands in build/test-output/.
 void testWritePng(const std::string& path, const unsigned char* rgba, int width, int height);

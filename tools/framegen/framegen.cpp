@@ -18,15 +18,16 @@
 #include "app/app.h"
 #include "app/extensions.h"
 #include "app/window.h"
+#include "render/glext.h"
 #include "audio/music.h"
 #include "audio/spectrum.h"
 #include "devtools/overlay.h"
 #include "platform/platform.h"
 #include "render/gl.h"
 #include "resources/archive.h"
-#include "resources/content.h"
+#include "show/content.h"
 #include "show/timeline.h"
-#include "util/math.h"
+#include "core/math.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -35,8 +36,8 @@ namespace {
 
 struct Moment {
     float time = 0.0f;
-    int beats2 = -1;         // -1: from the music
-    float levels[4] = {-1};  // levels[0] < 0: from the music
+    int beats2 = -1;        // -1: from the music
+    float levels[4] = {-1}; // levels[0] < 0: from the music
 };
 
 struct MemoryFile {
@@ -56,14 +57,18 @@ size_t memRead(void* out, size_t size, size_t count, void* source) {
 
 int memSeek(void* source, ogg_int64_t offset, int whence) {
     MemoryFile* m = (MemoryFile*)source;
-    long long base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? (long long)m->pos : (long long)m->size;
+    long long base = whence == SEEK_SET   ? 0
+                     : whence == SEEK_CUR ? (long long)m->pos
+                                          : (long long)m->size;
     long long p = base + offset;
     if (p < 0 || p > (long long)m->size) return -1;
     m->pos = (size_t)p;
     return 0;
 }
 
-long memTell(void* source) { return (long)((MemoryFile*)source)->pos; }
+long memTell(void* source) {
+    return (long)((MemoryFile*)source)->pos;
+}
 
 // The whole music as mono samples ((left + right) / 2), as the analysis sees it.
 std::vector<float> decodeMusicMono() {
@@ -93,7 +98,8 @@ std::vector<float> decodeMusicMono() {
 // the band levels of that moment and the beat counts the live show would have.
 void analyseUpTo(const std::vector<float>& mono, float time) {
     int held[4] = {1, 1, 1, 1};
-    for (int b = 0; b < 4; b++) beatCount[b] = 0;
+    for (int b = 0; b < 4; b++)
+        beatCount[b] = 0;
     double seconds = time * 4.8;
     float window[SPECTRUM_WINDOW], bins[SPECTRUM_BINS];
     for (int frame = 0;; frame++) {
@@ -154,6 +160,7 @@ int main(int argc, char** argv) {
     }
     if (!out || moments.empty() || columns < 1) usage();
 
+    brixSetHostHooks();
     if (!brixOpenHeadless(width, height, ratio)) {
         fprintf(stderr, "framegen: no GL context\n");
         return 1;
@@ -164,7 +171,8 @@ int main(int argc, char** argv) {
 
     std::vector<float> mono;
     bool needMusic = false;
-    for (const Moment& m : moments) needMusic |= m.levels[0] < 0.0f || m.beats2 < 0;
+    for (const Moment& m : moments)
+        needMusic |= m.levels[0] < 0.0f || m.beats2 < 0;
     if (needMusic) mono = decodeMusicMono();
 
     int sheetColumns = moments.size() == 1 ? 1 : columns;
@@ -179,7 +187,8 @@ int main(int argc, char** argv) {
         if (needMusic) analyseUpTo(mono, m.time);
         if (m.beats2 >= 0) beatCount[2] = m.beats2;
         if (m.levels[0] >= 0.0f)
-            for (int b = 0; b < 4; b++) bandLevel[b] = m.levels[b];
+            for (int b = 0; b < 4; b++)
+                bandLevel[b] = m.levels[b];
         renderShowFrameAt(m.time);
         if (label) {
             brixOverlayPrintf("t %.2f", m.time);
@@ -192,7 +201,8 @@ int main(int argc, char** argv) {
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
         GLenum error = glGetError();
-        if (error != GL_NO_ERROR) fprintf(stderr, "framegen: GL error 0x%x at t=%g\n", error, m.time);
+        if (error != GL_NO_ERROR)
+            fprintf(stderr, "framegen: GL error 0x%x at t=%g\n", error, m.time);
         printf("t=%.3f N2=%d levels %.3f %.3f %.3f %.3f\n", m.time, beatCount[2], bandLevel[0],
                bandLevel[1], bandLevel[2], bandLevel[3]);
 

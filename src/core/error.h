@@ -1,5 +1,6 @@
 // Error reporting used by every subsystem. A failure is either fatal on the spot or a
-// warning; there are no error codes passed between subsystems.
+// warning; there are no error codes passed between subsystems. The box itself and the
+// display restore are the host's (core/hooks.h).
 #pragma once
 
 enum { MESSAGE_BUFFER_SIZE = 8000 };
@@ -11,9 +12,5 @@ enum { MESSAGE_BUFFER_SIZE = 8000 };
 // Shows a warning box captioned "SORVEN 02" and returns when it is dismissed.
 void brixWarn(const char* text);
 void brixWarnf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Reads glGetError once; any error is fatal with its name.
-void brixCheckGLError();
-// The name shown for a GL error value.
-const char* brixGLErrorName(unsigned error);
 
 enum { FATAL_EXIT_CODE = 1 };

@@ -2,7 +2,7 @@
 // generator (tools/modelgen) in the input layout of brixCompileMesh.
 #pragma once
 
-#include "util/types.h"
+#include "core/types.h"
 
 struct StaticModel {
     int vertexCount;

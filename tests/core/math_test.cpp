@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "util/math.h"
+#include "core/math.h"
 
 TEST(Saturate, ClampsToUnitRange) {
     EXPECT_EQ(brixSaturate(-0.5f), 0.0f);

@@ -1,5 +1,5 @@
 // SDL2 backend of the audio device. The only file of the engine that calls SDL for sound.
-#include "platform/audio.h"
+#include "platform/platform.h"
 
 #include <SDL.h>
 

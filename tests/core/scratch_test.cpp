@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "util/scratch.h"
+#include "core/scratch.h"
 
 TEST(Scratch, BlocksAreAlignedAndStacked) {
     void* mark = brixTempAlloc(0);

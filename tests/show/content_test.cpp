@@ -5,66 +5,34 @@
 
 #include "fixtures.h"
 #include "resources/archive.h"
-#include "resources/content.h"
+#include "show/content.h"
 #include "resources/loading.h"
-#include "resources/models.h"
-#include "util/math.h"
+#include "show/models.h"
+#include "core/math.h"
 
 namespace {
-
-const char* const jpegAssets[] = {"data/envi.jpg",
-                                  "data/marble.jpg",
-                                  "data/twisthead_normals.jpg",
-                                  "data/twirlface_normals.jpg",
-                                  "data/treehand_normals.jpg",
-                                  "data/woodhead_normals.jpg",
-                                  "data/woodhead_colors.jpg",
-                                  "data/forest.jpg",
-                                  "data/ovi.jpg",
-                                  "data/crack.jpg",
-                                  "data/aargh_colors.jpg",
-                                  "data/aargh_normals.jpg",
-                                  "data/treee_normals.jpg",
-                                  "data/sorven_logo.jpg",
-                                  "data/sorven_credits.jpg",
-                                  "data/treepart.jpg",
-                                  "data/tolmi_gradient.jpg"};
 
 using ContentTest = GLTest;
 
 // The whole precalculation against the real archive (the tests run in the build
 // directory, next to datafile.dat), once all assets exist.
 TEST_F(ContentTest, BuildsEveryItemInOrder) {
-    for (const char* path : jpegAssets)
-        if (!brixFindAsset(path)) GTEST_SKIP() << path << " is not in the archive yet";
+    for (int i = 0; i < showContentCount; i++)
+        if (showContent[i].asset && !brixFindAsset(showContent[i].asset))
+            FAIL() << showContent[i].asset << " is not in the archive";
 
     randomState = 0;
     int before = loadingStep;
     buildShowContent();
     EXPECT_EQ(loadingStep, before + 31) << "31 steps; the overlay's two make 33";
 
-    Texture* textures[] = {texEnvi,
-                           texMarble,
-                           texNoiseDark,
-                           texNoiseBright,
-                           texWhite,
-                           texTwistheadNormals,
-                           texTwirlfaceNormals,
-                           texTreehandNormals,
-                           texWoodheadNormals,
-                           texWoodheadColors,
-                           texForest,
-                           texOvi,
-                           texCrack,
-                           texAarghColors,
-                           texAarghNormals,
-                           texTreeeNormals,
-                           texLogo,
-                           texCredits,
-                           texTreepart,
-                           texGradient,
-                           texScreen};
-    for (Texture* t : textures) {
+    for (int i = 0; i < showContentCount; i++) {
+        const ContentItem& item = showContent[i];
+        SCOPED_TRACE(item.name);
+        if (item.mesh) ASSERT_NE(*item.mesh, nullptr);
+        if (item.textures) ASSERT_NE(*item.textures, nullptr);
+        if (!item.texture) continue;
+        const Texture* t = *item.texture;
         ASSERT_NE(t, nullptr);
         EXPECT_GT(t->scaleS, 0.0f);
         EXPECT_NE(t->glName, 0u);
@@ -94,8 +62,6 @@ TEST_F(ContentTest, BuildsEveryItemInOrder) {
 
     Mesh* meshes[] = {meshSphere, meshCube,   meshPlane,  meshModel1, meshModel2,
                       meshModel3, meshModel4, meshModel5, meshModel6, meshModel7};
-    for (Mesh* m : meshes)
-        ASSERT_NE(m, nullptr);
     EXPECT_EQ(meshSphere->vertexCount, 289);
     EXPECT_EQ(meshCube->faceCount, 12);
     EXPECT_EQ(meshPlane->faceCount, 128);

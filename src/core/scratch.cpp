@@ -1,8 +1,8 @@
-#include "util/scratch.h"
+#include "core/scratch.h"
 
 #include <cstdint>
 
-#include "app/error.h"
+#include "core/error.h"
 
 alignas(16) static unsigned char scratchPool[SCRATCH_POOL_SIZE];
 static unsigned char* scratchTop = scratchPool;

@@ -245,3 +245,19 @@ void sysSleep(int milliseconds) { SDL_Delay((Uint32)milliseconds); }
 double sysMilliseconds() {
     return (double)SDL_GetPerformanceCounter() * 1000.0 / (double)SDL_GetPerformanceFrequency();
 }
+
+static long headlessWindowProc(SysWindow* w, unsigned m, uintptr_t wp, intptr_t lp) {
+    return sysDefWindowProc(w, m, wp, lp);
+}
+
+int sysOpenHeadless(int width, int height) {
+    // SDL's offscreen driver renders through EGL without any display; a caller's own
+    // choice of driver stands.
+    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    SysPixelFormat format = {32, 8, 16, 0, 0};
+    SysWindow* window =
+        sysCreateWindow("SORVEN 02", 0, 0, width, height, 0, &format, headlessWindowProc);
+    if (!window) return 0;
+    SysGLContext context = sysCreateGLContext(window);
+    return context && sysMakeCurrent(window, context);
+}

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "util/types.h"
+#include "core/types.h"
 
 extern uint32_t randomState;  // zero at process start
 extern int npotSupported;     // 0: texture sizes are always rounded to powers of two

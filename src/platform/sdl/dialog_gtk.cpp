@@ -2,7 +2,7 @@
 // The dialog lays its controls out at their dialog-unit positions (GtkFixed), scaled by the
 // font the way dialog units are defined, with a compact style so the small controls keep
 // their sizes.
-#include "platform/dialog.h"
+#include "platform/platform.h"
 
 #include <gtk/gtk.h>
 

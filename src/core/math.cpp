@@ -1,4 +1,4 @@
-#include "util/math.h"
+#include "core/math.h"
 
 #include <cmath>
 

@@ -1,0 +1,25 @@
+#include "core/settings.h"
+
+#include "core/math.h"
+
+int screenWidth = 640;
+int screenHeight = 480;
+int fullScreen = 1;
+int loopMusic = 0;
+int fsaaEnabled = 0;
+int displayModeIndex = -1;
+float aspectRatio = 4.0f / 3.0f;
+float aspectFactor = 0.75f;
+int screenTexWidth = 0;
+int screenTexHeight = 0;
+int showStarted = 0;
+
+void brixSetAspect(float ratio) {
+    aspectRatio = ratio;
+    aspectFactor = ratio / (16.0f / 9.0f);
+}
+
+void brixSetScreenTextureSize() {
+    screenTexWidth = brixPow2Size(screenWidth);
+    screenTexHeight = brixPow2Size((int)(screenHeight * aspectFactor));
+}

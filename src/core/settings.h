@@ -1,0 +1,23 @@
+// Display settings: chosen in the setup dialog and by the window that is opened, read by
+// every drawing subsystem.
+#pragma once
+
+extern int screenWidth;
+extern int screenHeight;
+extern int fullScreen;
+extern int loopMusic;
+extern int fsaaEnabled;
+extern int displayModeIndex; // enumeration index of the chosen mode; -1 = current mode
+extern float aspectRatio;    // 4/3, 16/10 or 16/9
+extern float aspectFactor;   // aspectRatio / (16/9): the height fraction the picture fills
+extern int screenTexWidth;   // power-of-two size of screen-sized textures
+extern int screenTexHeight;
+
+// Raised once the show runs; from then on the loading bar no longer draws.
+extern int showStarted;
+
+// Sets aspectRatio and aspectFactor from a monitor aspect ratio.
+void brixSetAspect(float ratio);
+// screenTexWidth and screenTexHeight for the current screen size and aspect: the
+// power-of-two sizes that hold the 16:9 picture.
+void brixSetScreenTextureSize();

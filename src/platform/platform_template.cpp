@@ -1,0 +1,192 @@
+/**********************************************************************************************
+ * BRIX platform backend template: what every backend of src/platform/platform.h must do.
+ *
+ * Platform:      <name the system and toolkit here, e.g. "Win32 + WGL">
+ * Limitations:   <what this backend cannot do, and what it does instead>
+ * Dependencies:  <system libraries it links; nothing else may be needed at run time>
+ *
+ * How to add a backend: copy this file to src/platform/<name>/platform_<name>.cpp, fill in
+ * every function (audio and dialog may go in files of their own in that folder), list its
+ * sources as BRIX_PLATFORM_SOURCES_<name> and its libraries in the root CMakeLists.txt, and
+ * build with -DBRIX_PLATFORM=<name>. All of the backend's state lives in the one static
+ * record below; system headers are included only inside the backend's folder.
+ *
+ * This file is documentation that compiles: it is never part of a build.
+ **********************************************************************************************/
+#include "platform/platform.h"
+
+struct SysWindow {
+    SysWindowProc proc; // the engine's window procedure: every message ends up here
+    int fullScreen;
+};
+
+// Everything the backend keeps between calls.
+static struct {
+    SysWindow* windows[8]; // open windows, to route system events to their procedures
+    SysMessage posted[16]; // messages posted by the backend itself (quit, destroy)
+    int postedCount;
+    int headless; // 1 once sysOpenHeadless made its hidden context current
+} platform;
+
+// Shows a modal box with an OK button (icon: SYS_ICON_ERROR or SYS_ICON_WARNING) and also
+// writes "caption: text" to stderr, so nothing is lost when no box can appear.
+void sysMessageBox(const char*, const char*, int) {}
+
+// Fills *mode with the primary display's mode number `index` (-1: the current desktop mode)
+// and returns 1; 0 past the last. bitsPerPixel as Windows reports it (32 for 24-bit colour).
+int sysEnumDisplayMode(int, SysDisplayMode*) {
+    return 0;
+}
+
+// Creates a hidden window of the size whose GL surface offers `format` (colour, alpha,
+// depth, stencil bits and multisamples, all at least as asked); null when no such pixel
+// format exists. fullScreen: borderless at (0, 0); the caller switches the mode.
+SysWindow* sysCreateWindow(const char*, int, int, int, int, int, const SysPixelFormat*,
+                           SysWindowProc) {
+    return nullptr;
+}
+
+// Switches the display to `mode` for a full-screen window; a SYS_DISP_CHANGE_* result.
+int sysChangeDisplayMode(SysWindow*, const SysDisplayMode*) {
+    return SYS_DISP_CHANGE_FAILED;
+}
+
+// Puts the desktop's own mode back; safe when nothing was changed. SYS_DISP_CHANGE_*.
+int sysRestoreDisplayMode() {
+    return SYS_DISP_CHANGE_SUCCESSFUL;
+}
+
+// Shows the window, raised and focused, so that it receives the keyboard.
+void sysShowWindow(SysWindow*) {}
+
+// Sends SYS_WM_DESTROY to the window's procedure, then destroys the window.
+void sysDestroyWindow(SysWindow*) {}
+
+// Shows or hides the mouse cursor over the show's windows.
+void sysShowCursor(int) {}
+
+// A GL context for the window's surface (compatibility profile: the engine is GL 1.x).
+SysGLContext sysCreateGLContext(SysWindow*) {
+    return nullptr;
+}
+
+// Makes the context current on the window (window null: releases the current one). 1 / 0.
+int sysMakeCurrent(SysWindow*, SysGLContext) {
+    return 0;
+}
+
+// Deletes a context that is no longer current. Null is ignored.
+void sysDeleteGLContext(SysGLContext) {}
+
+// Presents the back buffer. Null is ignored.
+void sysSwapBuffers(SysWindow*) {}
+
+// The address of a GL entry point of the current context, or null.
+void* sysGLGetProcAddress(const char*) {
+    return nullptr;
+}
+
+// Takes the next message off the queue without waiting: system events translated to
+// SYS_WM_* messages with SYS_VK_* keys, and posted ones. 1 if there was one.
+int sysPeekMessage(SysMessage*) {
+    return platform.postedCount > 0;
+}
+
+// Hands a message to its window's procedure (SYS_WM_QUIT has no window and goes nowhere).
+void sysDispatchMessage(const SysMessage*) {}
+
+// Posts SYS_WM_QUIT (wParam: code) to the queue.
+void sysPostQuitMessage(int) {}
+
+// Default handling: SYS_WM_CLOSE destroys the window; everything else returns 0.
+long sysDefWindowProc(SysWindow*, unsigned, uintptr_t, intptr_t) {
+    return 0;
+}
+
+// Sleeps at least this long.
+void sysSleep(int) {}
+
+// Milliseconds of a monotonic clock with sub-millisecond resolution.
+double sysMilliseconds() {
+    return 0.0;
+}
+
+// A hidden width x height GL context made current, needing no display where possible. 1 / 0.
+int sysOpenHeadless(int, int) {
+    return 0;
+}
+
+// Opens the default output device as stereo float at `rate` (or the nearest it takes, said
+// in *format), paused; fill is then called on the device's thread. Null and *error on failure.
+// latencyFrames must count what the device buffers beyond the fill just returned, so that
+// the music clock matches what is heard. A silent device that consumes samples in real
+// time must be available for headless runs.
+SysAudioDevice* sysOpenAudio(int, int, SysAudioFill, void*, SysAudioFormat*, int* error) {
+    *error = SYS_AUDIO_NO_DRIVER;
+    return nullptr;
+}
+
+// Starts (0) or stops (1) calling fill; a paused device plays silence.
+void sysPauseAudio(SysAudioDevice*, int) {}
+
+// Holds off the fill function until the matching unlock.
+void sysLockAudio(SysAudioDevice*) {}
+void sysUnlockAudio(SysAudioDevice*) {}
+
+// Stops the device, waiting for a fill in progress, and frees it.
+void sysCloseAudio(SysAudioDevice*) {}
+
+// The name of the audio driver in use, or "".
+const char* sysAudioDriverName() {
+    return "";
+}
+
+// Builds the dialog from the template with the system's own controls (tab order and
+// default button as the template says), sends SYS_DLG_INIT, then SYS_DLG_PAINT when the
+// picture needs drawing and SYS_DLG_COMMAND for each button, check box or Escape, until
+// the procedure calls sysEndDialog; returns that result once the dialog is gone from the
+// screen. -1 when no dialog can be shown (no display).
+int sysDialogBox(const SysDialogTemplate*, SysDialogProc) {
+    return -1;
+}
+
+// Ends the running dialog with this result.
+void sysEndDialog(SysDialog*, int) {}
+
+// The control of the running dialog with this id, or null.
+SysControl* sysDialogControl(SysDialog*, int) {
+    return nullptr;
+}
+
+// List box: append a string (its position, -1 on failure), attach an int to an item (1/0),
+// select an item (1/0), the selected item (-1: none), an item's int (1/0), the item count.
+int sysListAddString(SysControl*, const char*) {
+    return -1;
+}
+int sysListSetItemData(SysControl*, int, int) {
+    return 0;
+}
+int sysListSetCurSel(SysControl*, int) {
+    return 0;
+}
+int sysListGetCurSel(SysControl*) {
+    return -1;
+}
+int sysListGetItemData(SysControl*, int, int*) {
+    return 0;
+}
+int sysListCount(SysControl*) {
+    return 0;
+}
+
+// Check box: set and read its state.
+void sysCheckSet(SysControl*, int) {}
+int sysCheckGet(SysControl*) {
+    return 0;
+}
+
+// While handling SYS_DLG_PAINT: draws RGB pixels, top row first, at the template's picture
+// position. 1 / 0.
+int sysDialogDrawPicture(SysDialog*, const unsigned char*, int, int) {
+    return 0;
+}
