@@ -119,7 +119,7 @@ void brixOverlayPrintf(const char* format, ...) {
 void brixUploadRGBA(Texture* texture, unsigned char* pixels) {
     brixBindTexture(texture, 0);
     int w = texture->width, h = texture->height;
-    if (texture->unitFlags & 0x20) {
+    if (texture->unitFlags & BRIX_TU_NO_MIPMAPS) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
         return;
     }
@@ -131,7 +131,7 @@ void brixUploadRGBA(Texture* texture, unsigned char* pixels) {
 static void drawPanel(Texture* texture, unsigned char* canvas, bool top) {
     brixUploadRGBA(texture, canvas);
     brixSetOrtho2D();
-    brixBindTexture(texture, 0x1);
+    brixBindTexture(texture, BRIX_TU_NEAREST);
     if (top) glDisable(GL_TEXTURE_1D);
     glDisable(GL_LIGHTING);
     glDisable(GL_FOG);

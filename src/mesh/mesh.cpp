@@ -65,8 +65,8 @@ static void repairWrap(float* c0, float* c1, float* c2) {
 }
 
 static void compileImmediate(const Mesh* mesh, uint32_t flags) {
-    const bool flat = flags & 0x8000;
-    const bool repair = flags & 0x800000;
+    const bool flat = flags & BRIX_MESH_FLAT;
+    const bool repair = flags & BRIX_MESH_REPAIR_SEAMS;
     glNewList(mesh->displayList, GL_COMPILE);
     glBegin(GL_TRIANGLES);
     for (int32_t k = 0; k < mesh->faceCount; k++) {
@@ -158,7 +158,7 @@ Mesh* brixCompileMesh(const int32_t* faces, const Vec3* positions, const Vec3* t
     mesh->normals = (Vec3*)malloc(sizeof(Vec3) * (size_t)(vertexCount > 0 ? vertexCount : 1));
     brixMeshNormals(mesh);
 
-    if (!texCoords && (flags & 0x02000000)) {
+    if (!texCoords && (flags & BRIX_MESH_TEXCOORDS_FROM_NORMALS)) {
         Vec3* generated = (Vec3*)malloc(sizeof(Vec3) * (size_t)(vertexCount > 0 ? vertexCount : 1));
         for (int32_t i = 0; i < vertexCount; i++) {
             const Vec3& n = mesh->normals[i];
@@ -166,7 +166,7 @@ Mesh* brixCompileMesh(const int32_t* faces, const Vec3* positions, const Vec3* t
         }
         mesh->texCoords = generated;
     }
-    if (!colours && (flags & 0x01000000)) {
+    if (!colours && (flags & BRIX_MESH_COLORS_FROM_NORMALS)) {
         Vec3* generated = (Vec3*)malloc(sizeof(Vec3) * (size_t)(vertexCount > 0 ? vertexCount : 1));
         for (int32_t i = 0; i < vertexCount; i++) {
             const Vec3& n = mesh->normals[i];
@@ -176,7 +176,7 @@ Mesh* brixCompileMesh(const int32_t* faces, const Vec3* positions, const Vec3* t
     }
 
     mesh->displayList = glGenLists(1);
-    if (flags & (0x8000 | 0x800000))
+    if (flags & (BRIX_MESH_FLAT | BRIX_MESH_REPAIR_SEAMS))
         compileImmediate(mesh, flags);
     else
         compileArrays(mesh);

@@ -19,6 +19,14 @@ struct Mesh {
     int32_t seamPairCount;
 };
 
+// The mesh flag word (same bit space as the render-flag word).
+enum : uint32_t {
+    BRIX_MESH_FLAT = 0x8000,                      // one normal per triangle
+    BRIX_MESH_REPAIR_SEAMS = 0x800000,            // repair texture-coordinate wrap at seams
+    BRIX_MESH_COLORS_FROM_NORMALS = 0x01000000,   // no colours given: made from the normals
+    BRIX_MESH_TEXCOORDS_FROM_NORMALS = 0x02000000 // no coordinates given: from the normals
+};
+
 const uint32_t meshFlagMask = 0x03808000u;
 
 // The normal of a vertex whose summed face normals have no direction (a vertex only on

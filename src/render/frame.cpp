@@ -129,32 +129,32 @@ void brixClearFrame(const Color4* background) {
 void brixSetRenderFlags(uint32_t flags) {
     uint32_t f = flags & renderFlagMask;
 
-    if (f & 0x40) {
+    if (f & BRIX_RF_NO_CULL) {
         glDisable(GL_CULL_FACE);
     } else {
         glEnable(GL_CULL_FACE);
-        glCullFace((f & 0x80) ? GL_FRONT : GL_BACK);
+        glCullFace((f & BRIX_RF_CULL_FRONT) ? GL_FRONT : GL_BACK);
     }
 
-    if (f & 0x100)
+    if (f & BRIX_RF_NO_DEPTH)
         glDisable(GL_DEPTH_TEST);
     else
         glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    glDepthMask((f & 0x300) ? GL_FALSE : GL_TRUE);
+    glDepthMask((f & (BRIX_RF_NO_DEPTH | BRIX_RF_NO_DEPTH_WRITE)) ? GL_FALSE : GL_TRUE);
 
-    // First match wins; the order is part of the word's meaning (0x400 beats 0x1000).
+    // First match wins; the order is part of the word's meaning (add beats multiply).
     static const struct {
         uint32_t bit;
         GLenum source, destination;
     } blendModes[] = {
-        {0x400, GL_ONE, GL_ONE},
-        {0x800, GL_ZERO, GL_ONE_MINUS_SRC_COLOR},
-        {0x1000, GL_ZERO, GL_SRC_COLOR},
-        {0x2000, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
-        {0x40000000, GL_ONE_MINUS_DST_ALPHA, GL_DST_ALPHA},
-        {0x20000000, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA},
-        {0x40000, GL_ONE, GL_ONE_MINUS_SRC_COLOR},
+        {BRIX_RF_BLEND_ADD, GL_ONE, GL_ONE},
+        {BRIX_RF_BLEND_DARKEN, GL_ZERO, GL_ONE_MINUS_SRC_COLOR},
+        {BRIX_RF_BLEND_MULTIPLY, GL_ZERO, GL_SRC_COLOR},
+        {BRIX_RF_BLEND_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
+        {BRIX_RF_BLEND_INV_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_DST_ALPHA},
+        {BRIX_RF_BLEND_DST_ALPHA, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA},
+        {BRIX_RF_BLEND_SCREEN, GL_ONE, GL_ONE_MINUS_SRC_COLOR},
     };
     bool blended = false;
     for (const auto& mode : blendModes) {
@@ -162,7 +162,7 @@ void brixSetRenderFlags(uint32_t flags) {
         glEnable(GL_BLEND);
         glBlendFunc(mode.source, mode.destination);
         glDepthFunc(GL_LEQUAL);
-        if (mode.bit == 0x2000) {
+        if (mode.bit == BRIX_RF_BLEND_ALPHA) {
             // Never switched off again before the next frame begins.
             glEnable(GL_ALPHA_TEST);
             glAlphaFunc(GL_GREATER, 0.0f);
@@ -172,9 +172,9 @@ void brixSetRenderFlags(uint32_t flags) {
     }
     if (!blended) glDisable(GL_BLEND);
 
-    glShadeModel((f & 0x8000) ? GL_FLAT : GL_SMOOTH);
+    glShadeModel((f & BRIX_RF_FLAT) ? GL_FLAT : GL_SMOOTH);
 
-    if (f & 0x200000) {
+    if (f & BRIX_RF_STENCIL_DECREMENT) {
         glEnable(GL_STENCIL_TEST);
         glStencilFunc(GL_ALWAYS, 1, 0xFFFFFFFFu);
         glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
@@ -193,7 +193,7 @@ void brixSetOrtho2D() {
 }
 
 void brixBegin2D(uint32_t flags) {
-    brixSetRenderFlags(flags | 0x140);
+    brixSetRenderFlags(flags | BRIX_RF_NO_CULL | BRIX_RF_NO_DEPTH);
     glDisable(GL_LIGHTING);
     glDisable(GL_FOG);
     disableTexGen();

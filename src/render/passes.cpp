@@ -18,7 +18,7 @@ void brixDrawZoomQuad(const Texture* tex, float level, float sx, float sy, float
                       uint32_t flags) {
     brixPushState();
     brixBegin2D(flags);
-    brixBindTexture(tex, flags | 0x2);
+    brixBindTexture(tex, flags | BRIX_TU_CLAMP);
     glColor4f(level, level, level, level);
     glScalef(sx, sy, sz);
     // 1.5 times the viewport with the texture coordinates extended to match: at scale 1 the
@@ -46,11 +46,11 @@ void brixComposeTargetChain(const TextureArray* chain, float start, uint32_t fla
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     brixSetOrtho2D();
     for (int i = first; i < chain->count; i++) {
-        brixBindTexture(&chain->levels[i], 0x2);
-        if (flags & 0x40000)
-            brixSetRenderFlags(flags | 0x40140);
+        brixBindTexture(&chain->levels[i], BRIX_TU_CLAMP);
+        if (flags & BRIX_RF_BLEND_SCREEN)
+            brixSetRenderFlags(flags | BRIX_RF_BLEND_SCREEN | BRIX_RF_NO_DEPTH | BRIX_RF_NO_CULL);
         else
-            brixSetRenderFlags(flags | 0x540);
+            brixSetRenderFlags(flags | BRIX_RF_BLEND_ADD | BRIX_RF_NO_DEPTH | BRIX_RF_NO_CULL);
         float weight = (i == first) ? fade : 1.0f;
         glColor4f(weight, weight, weight, weight);
         glBegin(GL_POLYGON);

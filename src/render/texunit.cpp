@@ -7,13 +7,13 @@ float texGenPlaneT[4] = {0.0f, 0.0f, 1.0f, 0.0f};
 
 static void setMinMagFilters(uint32_t f) {
     GLint minFilter, magFilter;
-    if (f & 0x01) {
-        minFilter = (f & 0x20) ? GL_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    if (f & BRIX_TU_NEAREST) {
+        minFilter = (f & BRIX_TU_NO_MIPMAPS) ? GL_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
         magFilter = GL_NEAREST;
     } else {
-        if (f & 0x20)
+        if (f & BRIX_TU_NO_MIPMAPS)
             minFilter = GL_LINEAR;
-        else if (f & 0x04000000)
+        else if (f & BRIX_TU_TRILINEAR)
             minFilter = GL_LINEAR_MIPMAP_LINEAR;
         else
             minFilter = GL_LINEAR_MIPMAP_NEAREST;
@@ -25,13 +25,13 @@ static void setMinMagFilters(uint32_t f) {
 
 static void setTexGen(uint32_t f) {
     GLint mode;
-    if (f & 0x04)
+    if (f & BRIX_TU_SPHERE_MAP)
         mode = GL_SPHERE_MAP;
-    else if (f & 0x10)
+    else if (f & BRIX_TU_OBJECT_LINEAR)
         mode = GL_OBJECT_LINEAR;
-    else if (f & 0x08)
+    else if (f & BRIX_TU_EYE_LINEAR)
         mode = GL_EYE_LINEAR;
-    else if (f & 0x08000000)
+    else if (f & BRIX_TU_ENVIRONMENT)
         mode = GL_SPHERE_MAP;
     else {
         glDisable(GL_TEXTURE_GEN_S);
@@ -56,7 +56,7 @@ static void setTexGen(uint32_t f) {
 void brixSetTextureUnitMode(uint32_t flags) {
     uint32_t f = flags & textureUnitFlagMask;
     setMinMagFilters(f);
-    GLint wrap = (f & 0x02) ? GL_CLAMP : GL_REPEAT;
+    GLint wrap = (f & BRIX_TU_CLAMP) ? GL_CLAMP : GL_REPEAT;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     setTexGen(f);
@@ -81,20 +81,20 @@ static void bindOnActiveUnit(const Texture* tex, uint32_t flags) {
 }
 
 static GLint combineRgbFunction(uint32_t combine) {
-    if (combine & 0x400) return GL_ADD;
-    if (combine & 0x1000) return GL_MODULATE;
-    if (combine & 0x400000) return GL_ADD_SIGNED_ARB;
-    if (combine & 0x2000) return GL_INTERPOLATE_ARB;
-    if (combine & 0x4000) return GL_DOT3_RGB_ARB;
+    if (combine & BRIX_COMBINE_ADD) return GL_ADD;
+    if (combine & BRIX_COMBINE_MODULATE) return GL_MODULATE;
+    if (combine & BRIX_COMBINE_ADD_SIGNED) return GL_ADD_SIGNED_ARB;
+    if (combine & BRIX_COMBINE_INTERPOLATE) return GL_INTERPOLATE_ARB;
+    if (combine & BRIX_COMBINE_DOT3) return GL_DOT3_RGB_ARB;
     return GL_REPLACE;
 }
 
 // The alpha column: interpolate only for the pair, DOT3 keeps the previous alpha.
 static GLint combineAlphaFunction(uint32_t combine, bool interpolate) {
-    if (combine & 0x400) return GL_ADD;
-    if (combine & 0x1000) return GL_MODULATE;
-    if (combine & 0x400000) return GL_ADD_SIGNED_ARB;
-    if (interpolate && (combine & 0x2000)) return GL_INTERPOLATE_ARB;
+    if (combine & BRIX_COMBINE_ADD) return GL_ADD;
+    if (combine & BRIX_COMBINE_MODULATE) return GL_MODULATE;
+    if (combine & BRIX_COMBINE_ADD_SIGNED) return GL_ADD_SIGNED_ARB;
+    if (interpolate && (combine & BRIX_COMBINE_INTERPOLATE)) return GL_INTERPOLATE_ARB;
     return GL_REPLACE;
 }
 
@@ -157,7 +157,7 @@ void brixBindTexturePair(const Texture* base, uint32_t baseFlags, const Texture*
     glActiveTextureARB(GL_TEXTURE0_ARB);
     bindOnActiveUnit(base, baseFlags);
     setEnvColorWhite();
-    if (combine & 0x2000) {
+    if (combine & BRIX_COMBINE_INTERPOLATE) {
         // Unit 0 passes the texture untinted: the vertex alpha is unit 1's blend factor.
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB);
         glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB_ARB, GL_REPLACE);

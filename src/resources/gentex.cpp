@@ -5,6 +5,7 @@
 
 #include "core/settings.h"
 #include "render/gl.h"
+#include "render/texunit.h"
 #include "resources/mipmap.h"
 #include "core/hooks.h"
 #include "core/math.h"
@@ -38,7 +39,7 @@ Texture* brixNoiseTexture(int width, int height, int low, int high, Vec3 scale, 
     }
     Texture* texture = newTexture(width, height, scale, effective);
     glBindTexture(GL_TEXTURE_2D, texture->glName);
-    if (effective & 0x20)
+    if (effective & BRIX_TU_NO_MIPMAPS)
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      pixels);
     else
@@ -62,7 +63,7 @@ Texture* brixSolidTexture(int width, int height, unsigned char r, unsigned char 
     }
     Texture* texture = newTexture(width, height, scale, effective);
     glBindTexture(GL_TEXTURE_2D, texture->glName);
-    if (effective & 0x20)
+    if (effective & BRIX_TU_NO_MIPMAPS)
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      pixels);
     else
@@ -96,7 +97,7 @@ Texture* brixScreenTexture() {
     GLuint name = 0;
     glGenTextures(1, &name);
     texture->glName = name;
-    texture->unitFlags = 0x22;
+    texture->unitFlags = BRIX_TU_NO_MIPMAPS | BRIX_TU_CLAMP;
     texture->width = screenTexWidth;
     texture->height = screenTexHeight;
     screenScale(texture);
@@ -123,7 +124,7 @@ TextureArray* brixRenderTargetChain() {
         level->glName = name;
         level->width = w;
         level->height = h;
-        level->unitFlags = 0x20;
+        level->unitFlags = BRIX_TU_NO_MIPMAPS;
         screenScale(level);
         glBindTexture(GL_TEXTURE_2D, name);
         glTexImage2D(GL_TEXTURE_2D, 0, format, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);

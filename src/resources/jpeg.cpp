@@ -10,6 +10,7 @@
 #include "core/hooks.h"
 #include "core/error.h"
 #include "render/gl.h"
+#include "render/texunit.h"
 #include "resources/archive.h"
 #include "resources/boxfilter.h"
 #include "core/math.h"
@@ -188,7 +189,7 @@ Texture* brixLoadTexture(const char* colourPath, const char* alphaPath, PixelFil
     texture->scaleT = (float)((double)height / height2 * scale.y);
 
     glBindTexture(GL_TEXTURE_2D, name);
-    if (effective & 0x20)
+    if (effective & BRIX_TU_NO_MIPMAPS)
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width2, height2, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      upload);
     else

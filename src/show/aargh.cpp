@@ -30,18 +30,18 @@ void sceneAargh(float a, float, uint32_t flags, const Texture* target) {
     int n2 = beatCount[2];
     Vec3 v = {0.5f * L1 - 0.5f, L3 - 0.5f, -1.0f};
     float s = (float)pow(fmod(0.5 * a, 1.0), 0.5); // growth phase, restarts every 2 patterns
-    if (!(flags & 0x1)) brixBeginFrame(&colorBlack);
+    if (!(flags & SCENE_KEEP_FRAME)) brixBeginFrame(&colorBlack);
 
     Camera cam = aarghCamera(a, n2);
     currentTarget = target;
-    if (!(flags & 0x2)) brixApplyCamera(&cam);
+    if (!(flags & SCENE_KEEP_CAMERA)) brixApplyCamera(&cam);
 
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glPushMatrix();
     brixBindTexture(texForest, 0);
     glScalef(100.0f, 100.0f, 100.0f);
     glTranslatef(0.0f, 0.9f, 0.0f);
-    brixDrawMesh(meshSphere, 0x140);
+    brixDrawMesh(meshSphere, BRIX_RF_NO_CULL | BRIX_RF_NO_DEPTH);
     glPopMatrix();
 
     glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
@@ -49,8 +49,9 @@ void sceneAargh(float a, float, uint32_t flags, const Texture* target) {
     setTexGenPlanes(1, 0, 0, 1, 0, 1, 0, 1);
     setLightColour(v); // stays set for the tree too
 
-    brixBindLayers(texNoiseBright, 0x9, texAarghNormals, 0, texMarble, 0x10, texAarghColors, 0,
-                   0x4000, 0x1000, 0x1000);
+    brixBindLayers(texNoiseBright, BRIX_TU_NEAREST | BRIX_TU_EYE_LINEAR, texAarghNormals, 0,
+                   texMarble, BRIX_TU_OBJECT_LINEAR, texAarghColors, 0, BRIX_COMBINE_DOT3,
+                   BRIX_COMBINE_MODULATE, BRIX_COMBINE_MODULATE);
     brixScaleTextureMatrix(0, 0.2f, 0.2f, 0.2f);
     float r1 = brixRandomFloat();
     float r2 = brixRandomFloat();
@@ -58,7 +59,8 @@ void sceneAargh(float a, float, uint32_t flags, const Texture* target) {
     brixTranslateTextureMatrix(0, r3, r2, r1);
     brixDrawMesh(meshModel5, 0);
 
-    brixBindTexturePair(texNoiseBright, 0x9, texTreeeNormals, 0, 0x4000);
+    brixBindTexturePair(texNoiseBright, BRIX_TU_NEAREST | BRIX_TU_EYE_LINEAR, texTreeeNormals, 0,
+                        BRIX_COMBINE_DOT3);
     brixScaleTextureMatrix(0, 0.2f, 0.2f, 0.2f);
     float r4 = brixRandomFloat();
     float r5 = brixRandomFloat();

@@ -27,9 +27,9 @@ void glowChainPass(const TextureArray* chain, int squarings, float radius, int t
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         if (i == 0)
-            brixBindTexturePair(source, 0x2, tint, 0x2, 0x1000);
+            brixBindTexturePair(source, BRIX_TU_CLAMP, tint, BRIX_TU_CLAMP, BRIX_COMBINE_MODULATE);
         else
-            brixBindTexture(source, 0x2);
+            brixBindTexture(source, BRIX_TU_CLAMP);
         glDisable(GL_LIGHTING);
         glDisable(GL_FOG);
         glDisable(GL_DEPTH_TEST);
@@ -97,8 +97,8 @@ void tileScatterPass(const Texture* source, const Texture* mask, int columns, in
     }
     int p = (int)(1024.0f * phase);
     brixBegin2D(flags);
-    brixBindTexturePair(source, 0, mask, 0x2, 0x1000);
-    if (flags & 0x2000)
+    brixBindTexturePair(source, 0, mask, BRIX_TU_CLAMP, BRIX_COMBINE_MODULATE);
+    if (flags & BRIX_RF_BLEND_ALPHA)
         glColor4f(1.0f, 1.0f, 1.0f, opacity);
     else
         glColor4f(opacity, opacity, opacity, opacity);
@@ -145,7 +145,7 @@ void brixDrawImageOverlay(const Texture* image, float offsetS, float offsetT, fl
     glRotatef(angle, 0.0f, 0.0f, 1.0f);
     glTranslatef(-0.5f, -0.5f, 0.0f);
     glMatrixMode(GL_MODELVIEW);
-    if (flags & 0x2000)
+    if (flags & BRIX_RF_BLEND_ALPHA)
         glColor4f(1.0f, 1.0f, 1.0f, opacity);
     else
         glColor4f(opacity, opacity, opacity, opacity);

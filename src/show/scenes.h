@@ -6,6 +6,12 @@
 #include "render/camera.h"
 #include "render/texture.h"
 
+// Scene flag bits; the timeline always passes 0.
+enum : uint32_t {
+    SCENE_KEEP_FRAME = 0x1, // do not begin the frame
+    SCENE_KEEP_CAMERA = 0x2 // do not set the camera
+};
+
 void sceneTwisthead(float localTime, float showTime, uint32_t flags, const Texture* target);
 void sceneTwirlface(float localTime, float showTime, uint32_t flags, const Texture* target);
 void sceneWoodhead(float localTime, float showTime, uint32_t flags, const Texture* target);

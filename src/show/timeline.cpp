@@ -44,14 +44,14 @@ static void drawGrain(float t, float L1) {
     float r1 = brixRandomFloat();
     float r2 = brixRandomFloat();
     brixSetOrtho2D();
-    brixBindTexture(texNoiseDark, 0x401);
+    brixBindTexture(texNoiseDark, BRIX_RF_BLEND_ADD | BRIX_TU_NEAREST);
     float w = (float)texNoiseDark->width;
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
     glScalef((float)screenWidth / w * 0.25f, (float)(screenHeight * 1.7777777777777777 / w * 0.25),
              1.0f);
     glMatrixMode(GL_MODELVIEW);
-    brixSetRenderFlags(0x541);
+    brixSetRenderFlags(BRIX_RF_BLEND_ADD | BRIX_RF_NO_DEPTH | BRIX_RF_NO_CULL | BRIX_TU_NEAREST);
     glDisable(GL_LIGHTING);
     glDisable(GL_FOG);
     glColor4f(d, d, d, d);
@@ -92,7 +92,8 @@ void renderShowFrameAt(float t) {
         float g = brixSaturate((t - 18.0f) * 0.25f);
         float h = brixSaturate((t - 22.0f) * 0.25f);
         float j = brixSaturate(h * L1 * 0.5f);
-        tileScatterPass(texScreen, texTreepart, 64, 32, 0.15f, j * 0.2f, 0.0f, 0.05f, g, 0x2140);
+        tileScatterPass(texScreen, texTreepart, 64, 32, 0.15f, j * 0.2f, 0.0f, 0.05f, g,
+                        BRIX_RF_BLEND_ALPHA | BRIX_RF_NO_DEPTH | BRIX_RF_NO_CULL);
     }
     drawGrain(t, L1);
 }

@@ -31,11 +31,11 @@ void sceneTreehand(float a, float, uint32_t flags, const Texture* target) {
     float L0 = bandLevel[0], L2 = bandLevel[2];
     int n2 = beatCount[2];
     Vec3 v = {sinf(2.0f * pi * a + pi * L2), cosf(2.0f * pi * a + pi * L2), 0.5f * L0 - 1.0f};
-    if (!(flags & 0x1)) brixBeginFrame(&colorBlack);
+    if (!(flags & SCENE_KEEP_FRAME)) brixBeginFrame(&colorBlack);
 
     Camera cam = treehandCamera(a, n2);
     currentTarget = target;
-    if (!(flags & 0x2)) brixApplyCamera(&cam);
+    if (!(flags & SCENE_KEEP_CAMERA)) brixApplyCamera(&cam);
 
     brixSetFog(&colorBlack, 0.0f, 5.0f);
     glPushMatrix();
@@ -43,11 +43,11 @@ void sceneTreehand(float a, float, uint32_t flags, const Texture* target) {
     // The grid lies in its x-z plane: stand it upright 2.5 units behind the origin.
     glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
     glTranslatef(0.0f, 2.5f, 2.5f);
-    brixDrawMesh(meshPlane, 0x40);
+    brixDrawMesh(meshPlane, BRIX_RF_NO_CULL);
     glDisable(GL_FOG);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     brixBindTexture(texCrack, 0);
-    brixSetRenderFlags(0x1140);
+    brixSetRenderFlags(BRIX_RF_BLEND_MULTIPLY | BRIX_RF_NO_DEPTH | BRIX_RF_NO_CULL);
     static const float cracks[4][5] = {
         {0, 0, -7, 0, -7}, {1, 0, 7, 0, -7}, {1, 1, 7, 0, 7}, {0, 1, -7, 0, 7}};
     texturedPolygon(cracks);
@@ -56,8 +56,9 @@ void sceneTreehand(float a, float, uint32_t flags, const Texture* target) {
     glRotatef(180.0f, 0.0f, 0.0f, 1.0f);
     setTexGenPlanes(1, 0, 0, 1, 0, 0, 1, 1);
     setLightColour(v);
-    brixBindLayers(texNoiseDark, 0x9, texTreehandNormals, 0, texMarble, 0x10, nullptr, 0, 0x4000,
-                   0x1000, 0);
+    brixBindLayers(texNoiseDark, BRIX_TU_NEAREST | BRIX_TU_EYE_LINEAR, texTreehandNormals, 0,
+                   texMarble, BRIX_TU_OBJECT_LINEAR, nullptr, 0, BRIX_COMBINE_DOT3,
+                   BRIX_COMBINE_MODULATE, BRIX_COMBINE_REPLACE);
     brixScaleTextureMatrix(0, 0.2f, 0.2f, 0.2f);
     float r1 = brixRandomFloat();
     float r2 = brixRandomFloat();

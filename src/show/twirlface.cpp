@@ -27,15 +27,15 @@ void sceneTwirlface(float a, float, uint32_t flags, const Texture* target) {
     int n2 = beatCount[2];
     Vec3 v = {2.0f * L1 - 2.0f, 1.0f - L0, -1.0f};
     float g = brixSaturate(0.2f * L3);
-    if (!(flags & 0x1)) brixBeginFrame(&colorBlack);
+    if (!(flags & SCENE_KEEP_FRAME)) brixBeginFrame(&colorBlack);
 
     Camera cam = twirlfaceCamera(a, n2);
     currentTarget = target;
-    if (!(flags & 0x2)) brixApplyCamera(&cam);
+    if (!(flags & SCENE_KEEP_CAMERA)) brixApplyCamera(&cam);
 
     glColor4f(g, g, g, 1.0f);
     brixBindTexture(texOvi, 0);
-    brixSetRenderFlags(0x140);
+    brixSetRenderFlags(BRIX_RF_NO_CULL | BRIX_RF_NO_DEPTH);
     static const float backdrop[4][5] = {
         {0, 0, 4, 2, 1}, {1, 0, -4, 2, 1}, {1, 1, -4, -2, 1}, {0, 1, 4, -2, 1}};
     texturedPolygon(backdrop);
@@ -43,8 +43,9 @@ void sceneTwirlface(float a, float, uint32_t flags, const Texture* target) {
     glRotatef(180.0f, 0.0f, 0.0f, 1.0f);
     setTexGenPlanes(1, 0, 0, 1, 0, 1, 0, 1);
     setLightColour(v);
-    brixBindLayers(texNoiseDark, 0x9, texTwirlfaceNormals, 0, texEnvi, 0x4, texMarble, 0x10, 0x4000,
-                   0x400000, 0x1000);
+    brixBindLayers(texNoiseDark, BRIX_TU_NEAREST | BRIX_TU_EYE_LINEAR, texTwirlfaceNormals, 0,
+                   texEnvi, BRIX_TU_SPHERE_MAP, texMarble, BRIX_TU_OBJECT_LINEAR, BRIX_COMBINE_DOT3,
+                   BRIX_COMBINE_ADD_SIGNED, BRIX_COMBINE_MODULATE);
     float r1 = brixRandomFloat();
     float r2 = brixRandomFloat();
     float r3 = brixRandomFloat();

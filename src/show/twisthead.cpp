@@ -45,20 +45,21 @@ const Texture* twistheadOverlayImage(float b) {
 void sceneTwisthead(float a, float b, uint32_t flags, const Texture* target) {
     float L0 = bandLevel[0], L1 = bandLevel[1], L2 = bandLevel[2];
     Vec3 v = {2.0f * L1 - 2.0f, 1.0f - L0, -1.0f};
-    if (!(flags & 0x1)) brixBeginFrame(&colorBlack);
+    if (!(flags & SCENE_KEEP_FRAME)) brixBeginFrame(&colorBlack);
     Camera cam = twistheadCamera(a, b, L1, brixRandomFloat());
     currentTarget = target;
-    if (!(flags & 0x2)) brixApplyCamera(&cam);
+    if (!(flags & SCENE_KEEP_CAMERA)) brixApplyCamera(&cam);
 
     setTexGenPlanes(1, 0, 0, 1, 0, 1, 0, 1);
     setLightColour(v);
-    brixBindLayers(texWhite, 0, texTwistheadNormals, 0, texMarble, 0x10, nullptr, 0, 0x4000, 0x1000,
-                   0);
+    brixBindLayers(texWhite, 0, texTwistheadNormals, 0, texMarble, BRIX_TU_OBJECT_LINEAR, nullptr,
+                   0, BRIX_COMBINE_DOT3, BRIX_COMBINE_MODULATE, BRIX_COMBINE_REPLACE);
     brixSetFog(&colorBlack, 0.5f, 1.5f);
     brixDrawMesh(meshModel1, 0);
 
     if (const Texture* image = twistheadOverlayImage(b)) {
         brixDrawImageOverlay(image, 0.0f, 1.0f, 2.0f - brixSaturate(L0 - 0.2f), 1.0f, 1.0f,
-                             L0 - 1.0f, brixSaturate(0.5f * L2 + 0.2f), 0x500);
+                             L0 - 1.0f, brixSaturate(0.5f * L2 + 0.2f),
+                             BRIX_RF_BLEND_ADD | BRIX_RF_NO_DEPTH);
     }
 }

@@ -34,31 +34,32 @@ void sceneWoodhead(float a, float, uint32_t flags, const Texture* target) {
     float theta = pi - 2.0f * pi * a + sinf(4.0f * pi * a);
     Vec3 v = {sinf(theta), sinf(3.0f * pi * a), cosf(theta)};
     float g = brixSaturate(0.2f * L2 + 0.2f);
-    if (!(flags & 0x1)) brixBeginFrame(&colorBlack);
+    if (!(flags & SCENE_KEEP_FRAME)) brixBeginFrame(&colorBlack);
 
     Camera cam = woodheadCamera(a, n2);
     currentTarget = target;
-    if (!(flags & 0x2)) brixApplyCamera(&cam);
+    if (!(flags & SCENE_KEEP_CAMERA)) brixApplyCamera(&cam);
 
     glColor4f(g, g, g, 1.0f);
     glPushMatrix();
     brixBindTexture(texForest, 0);
     glScalef(100.0f, 100.0f, 100.0f);
-    brixDrawMesh(meshSphere, 0x140);
+    brixDrawMesh(meshSphere, BRIX_RF_NO_CULL | BRIX_RF_NO_DEPTH);
     glPopMatrix();
 
     glRotatef(-60.0f * a, 0.0f, 1.0f, 0.0f);
     glRotatef(180.0f, 0.0f, 0.0f, 1.0f);
     setTexGenPlanes(1, 0, 0, 1, 0, 1, 0, 1);
     setLightColour(v);
-    brixBindLayers(texWhite, 0, texWoodheadNormals, 0, texMarble, 0x10, texWoodheadColors, 0,
-                   0x4000, 0x1000, 0x1000);
+    brixBindLayers(texWhite, 0, texWoodheadNormals, 0, texMarble, BRIX_TU_OBJECT_LINEAR,
+                   texWoodheadColors, 0, BRIX_COMBINE_DOT3, BRIX_COMBINE_MODULATE,
+                   BRIX_COMBINE_MODULATE);
     brixSetFog(&colorBlack, 0.0f, 2.5f);
     brixDrawMesh(meshModel3, 0);
 
     brixSetFog(&colorBlack, 0.0f, 20.0f);
     glColor4f(0.5f, 0.5f, 0.5f, 1.0f);
-    brixBindTexture(texEnvi, 0x4);
+    brixBindTexture(texEnvi, BRIX_TU_SPHERE_MAP);
     for (int i = 0; i < 5; i++) {
         glPushMatrix();
         glRotatef(60.0f * a + 72.0f * i, 0.0f, 1.0f, 0.0f);
@@ -67,7 +68,7 @@ void sceneWoodhead(float a, float, uint32_t flags, const Texture* target) {
         glRotatef(180.0f, 1.0f, 0.0f, 0.0f);
         glScalef(3.0f, 3.0f, 3.0f);
         glTranslatef(0.0f, -0.25f, 0.0f);
-        brixDrawMesh(meshModel7, 0x40240);
+        brixDrawMesh(meshModel7, BRIX_RF_BLEND_SCREEN | BRIX_RF_NO_DEPTH_WRITE | BRIX_RF_NO_CULL);
         glPopMatrix();
     }
 }

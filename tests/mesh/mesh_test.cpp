@@ -73,7 +73,7 @@ TEST_F(MeshTest, SmoothNormalsSplitAtSeamsUnlessSeamPairsJoinThem) {
 TEST_F(MeshTest, FlatGivesEveryCornerItsTriangleNormal) {
     // Flat shading ignores smoothFaces: the seam-joined octahedron shows its facets.
     Mesh* flat = brixCompileMesh(octFaces, octPositions, nullptr, nullptr, octSmoothFaces,
-                                 octSeamPairs, 7, 8, 1, 0x8000);
+                                 octSeamPairs, 7, 8, 1, BRIX_MESH_FLAT);
     std::vector<Corner> corners = feedbackCorners(flat);
     ASSERT_EQ(corners.size(), 24u);
     for (int k = 0; k < 8; k++) {
@@ -98,8 +98,8 @@ TEST_F(MeshTest, CoordinatesAndColoursFromNormals) {
     int32_t faces[15];
     for (int i = 0; i < 15; i++)
         faces[i] = i;
-    Mesh* m =
-        brixCompileMesh(faces, positions, nullptr, nullptr, nullptr, nullptr, 15, 5, 0, 0x03000000);
+    Mesh* m = brixCompileMesh(faces, positions, nullptr, nullptr, nullptr, nullptr, 15, 5, 0,
+                              BRIX_MESH_COLORS_FROM_NORMALS | BRIX_MESH_TEXCOORDS_FROM_NORMALS);
     ASSERT_NE(m->texCoords, nullptr);
     ASSERT_NE(m->colours, nullptr);
     struct Case {
@@ -148,8 +148,8 @@ TEST_F(MeshTest, SeamWrapRepairLiftsSmallCoordinatesOfWrappingTriangles) {
     const float expectedU[9] = {0.95f, 1.05f, 1.1f, 0.3f, 0.5f, 0.7f, 0.5f, 0.5f, 0.5f};
     const float expectedV[9] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 1.1f, 0.95f, 1.15f};
 
-    Mesh* repaired =
-        brixCompileMesh(faces, positions, texCoords, nullptr, nullptr, nullptr, 9, 3, 0, 0x800000);
+    Mesh* repaired = brixCompileMesh(faces, positions, texCoords, nullptr, nullptr, nullptr, 9, 3,
+                                     0, BRIX_MESH_REPAIR_SEAMS);
     std::vector<Corner> corners = feedbackCorners(repaired);
     ASSERT_EQ(corners.size(), 9u);
     for (int i = 0; i < 9; i++) {
@@ -184,8 +184,8 @@ TEST_F(MeshTest, DirectionlessVerticesGetTheFallbackNormal) {
     expectVec(m->normals[6], Vec3{0, 0, -1});
 
     // The flat path gives the zero-area triangle the same normal.
-    Mesh* flat =
-        brixCompileMesh(faces, positions, nullptr, nullptr, nullptr, nullptr, 10, 4, 0, 0x8000);
+    Mesh* flat = brixCompileMesh(faces, positions, nullptr, nullptr, nullptr, nullptr, 10, 4, 0,
+                                 BRIX_MESH_FLAT);
     std::vector<Corner> corners = feedbackCorners(flat);
     ASSERT_GE(corners.size(), 3u);
     for (int j = 0; j < 3; j++)
@@ -208,7 +208,7 @@ TEST_F(MeshTest, DrawingAddsToTheFrameCountersAndKeepsState) {
     frameVertexCount = 0;
     framePolygonCount = 0;
     brixDrawMesh(sphere, 0);
-    brixDrawMesh(sphere, 0x140);
+    brixDrawMesh(sphere, BRIX_RF_NO_CULL | BRIX_RF_NO_DEPTH);
     EXPECT_EQ(frameVertexCount, 2 * 289);
     EXPECT_EQ(framePolygonCount, 2 * 512);
     EXPECT_FALSE(glIsEnabled(GL_CULL_FACE)) << "the render flags stay inside the bracket";

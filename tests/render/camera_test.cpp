@@ -39,7 +39,7 @@ class CameraTest : public RenderTest {
     void drawMarkers(const Camera& cam) {
         fillWindow({0, 0, 0, 0});
         brixApplyCamera(&cam);
-        brixSetRenderFlags(0x40); // the mirrored view turns the markers' backs to us
+        brixSetRenderFlags(BRIX_RF_NO_CULL); // the mirrored view turns the markers' backs to us
         drawMarker(0.5f, 0.0f, 1, 0, 0);
         drawMarker(0.0f, 0.5f, 0, 1, 0);
         pixels = testReadPixels(0, 0, 640, 480);
@@ -128,7 +128,7 @@ TEST_F(CameraTest, FogDarkensWithDistance) {
     fillWindow({0, 0, 0, 0});
     Camera cam = brixDefaultCamera(2.0f);
     brixApplyCamera(&cam);
-    brixSetRenderFlags(0x40);
+    brixSetRenderFlags(BRIX_RF_NO_CULL);
     drawMarker(0.0f, 0.0f, 1, 1, 1);
     EXPECT_TRUE(pixelNear(readPixel(320, 240), {159, 191, 223, 255}, 2));
 }
@@ -144,7 +144,8 @@ GLfloat textureMatrixElement(GLenum unit, int index) {
 TEST_F(CameraTest, TextureMatrixHelpersMultiplyAfterTheBindScale) {
     Texture tex = makeSolidTexture(4, 4, {255, 255, 255, 255});
     tex.scaleS = 0.5f;
-    brixBindLayers(&tex, 0, &tex, 0, &tex, 0, &tex, 0, 0x1000, 0x1000, 0x1000);
+    brixBindLayers(&tex, 0, &tex, 0, &tex, 0, &tex, 0, BRIX_COMBINE_MODULATE, BRIX_COMBINE_MODULATE,
+                   BRIX_COMBINE_MODULATE);
 
     glMatrixMode(GL_PROJECTION);
     brixTranslateTextureMatrix(2, 1.0f, 0.0f, 0.0f);

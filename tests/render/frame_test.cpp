@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "devtools/overlay.h"
 #include "render/camera.h"
+#include "render/texunit.h"
 #include "render_fixture.h"
 #include "support/gl_context.h"
 
@@ -46,7 +47,7 @@ TEST_F(FrameTest, OutputViewportLetterboxesTheWindowAndFitsTargets) {
         {"window 16:9", 16.0f / 9.0f, false, {0, 0, 640, 480}},
         {"512 x 512 target at 0.625 x 0.46875", 4.0f / 3.0f, true, {0, 0, 320, 240}},
     };
-    Texture target = {0, 0.625f, 0.46875f, 1.0f, 512, 512, 0x20};
+    Texture target = {0, 0.625f, 0.46875f, 1.0f, 512, 512, BRIX_TU_NO_MIPMAPS};
     Camera cam = brixDefaultCamera(2.0f);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -108,8 +109,9 @@ TEST_F(FrameTest, RenderFlagWordSetsCullingDepthBlendAndShading) {
     for (const FlagCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << "flags 0x" << std::hex << c.flags);
         // Start from the opposite of the expectation so every field is really written.
-        brixSetRenderFlags(0x40 | 0x100 | 0x200 | 0x8000 | 0x2000);
-        brixSetRenderFlags(0x80 | 0x400);
+        brixSetRenderFlags(BRIX_RF_NO_CULL | BRIX_RF_NO_DEPTH | BRIX_RF_NO_DEPTH_WRITE |
+                           BRIX_RF_FLAT | BRIX_RF_BLEND_ALPHA);
+        brixSetRenderFlags(BRIX_RF_CULL_FRONT | BRIX_RF_BLEND_ADD);
         brixSetRenderFlags(c.flags);
         EXPECT_EQ(glIsEnabled(GL_CULL_FACE), c.cull);
         if (c.cull) {
@@ -135,8 +137,8 @@ void drawQuad(float r, float g, float b, float a) {
 
 TEST_F(FrameTest, AlphaTestStaysAfterTransparencyUntilTheNextFrame) {
     EXPECT_EQ(getInt(GL_ALPHA_TEST_FUNC), GL_ALWAYS);
-    brixSetRenderFlags(0x2000);
-    brixSetRenderFlags(0x0);
+    brixSetRenderFlags(BRIX_RF_BLEND_ALPHA);
+    brixSetRenderFlags(0);
     EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST));
     EXPECT_EQ(getInt(GL_ALPHA_TEST_FUNC), GL_GREATER);
 
@@ -148,20 +150,20 @@ TEST_F(FrameTest, AlphaTestStaysAfterTransparencyUntilTheNextFrame) {
 
     // In pixels: a fragment with alpha 0 is rejected under a later opaque word...
     fillWindow({0, 0, 0, 0});
-    brixBegin2D(0x0);
+    brixBegin2D(0);
     drawQuad(1, 1, 1, 0);
     EXPECT_TRUE(pixelNear(readPixel(320, 240), {0, 0, 0, 0}, 0));
     // ...and passes again after the next frame begins.
     brixBeginFrame(nullptr);
     EXPECT_EQ(getInt(GL_ALPHA_TEST_FUNC), GL_ALWAYS);
-    brixBegin2D(0x0);
+    brixBegin2D(0);
     drawQuad(1, 1, 1, 0);
     EXPECT_TRUE(pixelNear(readPixel(320, 240), {255, 255, 255, 0}, 0));
 }
 
 TEST_F(FrameTest, StencilWordSetsDecrementOnPassAndLaterWordsKeepIt) {
     glDisable(GL_STENCIL_TEST);
-    brixSetRenderFlags(0x200000);
+    brixSetRenderFlags(BRIX_RF_STENCIL_DECREMENT);
     EXPECT_TRUE(glIsEnabled(GL_STENCIL_TEST));
     EXPECT_EQ(getInt(GL_STENCIL_FUNC), GL_ALWAYS);
     // The reference is not checked: GL reports it clamped to the stencil bits, and the
@@ -172,7 +174,7 @@ TEST_F(FrameTest, StencilWordSetsDecrementOnPassAndLaterWordsKeepIt) {
     EXPECT_EQ(getInt(GL_STENCIL_FAIL), GL_KEEP);
     EXPECT_EQ(getInt(GL_STENCIL_PASS_DEPTH_FAIL), GL_KEEP);
     EXPECT_EQ(getInt(GL_STENCIL_PASS_DEPTH_PASS), GL_DECR);
-    brixSetRenderFlags(0x0);
+    brixSetRenderFlags(0);
     EXPECT_TRUE(glIsEnabled(GL_STENCIL_TEST));
     brixBeginFrame(nullptr);
     EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
@@ -207,7 +209,7 @@ TEST_F(FrameTest, BeginFrameReturnsGlToTheDefaultState) {
     GLfloat odd[4] = {0.3f, 0.3f, 0.3f, 0.3f};
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, odd);
     glMaterialf(GL_BACK, GL_SHININESS, 20.0f);
-    Texture target = {0, 0.5f, 0.5f, 1.0f, 64, 64, 0x20};
+    Texture target = {0, 0.5f, 0.5f, 1.0f, 64, 64, BRIX_TU_NO_MIPMAPS};
     currentTarget = &target;
     frameVertexCount = 7;
     framePolygonCount = 9;
@@ -299,7 +301,7 @@ TEST_F(FrameTest, ClearFrameAddsOnlyColoursOtherThanTheSharedBlack) {
 }
 
 TEST_F(FrameTest, PushPopRestoresEnablesAndMatricesButNotBlendFactors) {
-    brixSetRenderFlags(0x400);
+    brixSetRenderFlags(BRIX_RF_BLEND_ADD);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
@@ -349,7 +351,7 @@ TEST_F(FrameTest, Begin2DDrawsFlatOverTheBandWithoutDepthOrCulling) {
     glClearDepth(0.0); // a depth test would reject everything
     glClear(GL_DEPTH_BUFFER_BIT);
     glClearDepth(1.0);
-    brixBegin2D(0x80); // front culling asked for, but 0x40 wins
+    brixBegin2D(BRIX_RF_CULL_FRONT); // front culling asked for, but no culling wins
     EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
     EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_EQ(getInt(GL_DEPTH_WRITEMASK), GL_FALSE);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "render/frame.h"
+#include "render/texunit.h"
 #include "render_fixture.h"
 #include "support/gl_context.h"
 
@@ -90,9 +91,9 @@ TEST_F(PassesTest, ZoomQuadAtScaleOneLandsTheUsedAreaOnTheViewport) {
 
 TEST_F(PassesTest, ZoomQuadScalesAboutTheCentreAndTintsByLevel) {
     Texture tex = makeSolidTexture(8, 8, {200, 100, 50, 255});
-    tex.unitFlags = 0x20;
+    tex.unitFlags = BRIX_TU_NO_MIPMAPS;
     fillWindow({0, 0, 0, 0});
-    brixDrawZoomQuad(&tex, 0.5f, 0.5f, 0.5f, 1.0f, 0x01); // nearest: no clamp border blend
+    brixDrawZoomQuad(&tex, 0.5f, 0.5f, 0.5f, 1.0f, BRIX_TU_NEAREST); // no clamp border blend
     std::vector<unsigned char> window = testReadPixels(0, 0, 640, 480);
     testWritePng("render_zoom_half.png", window.data(), 640, 480);
     // At half scale the 1.5-sized quad covers 0.75 of the band about its centre.
@@ -153,7 +154,7 @@ TEST_F(ChainTest, ScreenFlagBlendsInsteadOfAdding) {
     levels[6] = makeSolidTexture(4, 2, {128, 128, 128, 255});
     levels[7] = makeSolidTexture(2, 1, {128, 128, 128, 255});
     // start 0.75 on 8 levels draws levels 6 and 7 at full weight.
-    brixComposeTargetChain(&chain, 0.75f, 0x40000);
+    brixComposeTargetChain(&chain, 0.75f, BRIX_RF_BLEND_SCREEN);
     EXPECT_TRUE(pixelNear(readPixel(320, 240), {192, 192, 192, 255}, 2)) << "0.5 + 0.5 x 0.5";
     brixComposeTargetChain(&chain, 0.75f, 0x0);
     EXPECT_TRUE(pixelNear(readPixel(320, 240), {255, 255, 255, 255}, 1));

@@ -111,7 +111,7 @@ TEST_F(TextureUnitTest, BindTextureUsesUnitZeroOnlyWithItsScale) {
     Texture tex = makeSolidTexture(4, 4, {255, 255, 255, 255}, 0x0);
     tex.scaleS = 0.5f;
     tex.scaleT = 0.25f;
-    brixBindTexturePair(&other, 0, &other, 0, 0x1000);
+    brixBindTexturePair(&other, 0, &other, 0, BRIX_COMBINE_MODULATE);
     brixBindLayer(GL_TEXTURE3_ARB, &other, 0, 0x400, 0x400);
     glMatrixMode(GL_PROJECTION);
 
@@ -169,7 +169,7 @@ TEST_F(CombinerTest, Dot3OfNormalMapAndLightColour) {
     Rgba texel = {toByte(normal[0] * 0.5f + 0.5f), toByte(normal[1] * 0.5f + 0.5f),
                   toByte(normal[2] * 0.5f + 0.5f), 255};
     Texture normalMap = makeSolidTexture(4, 4, texel);
-    brixBindLayers(&white, 0, &normalMap, 0, nullptr, 0, nullptr, 0, 0x4000, 0, 0);
+    brixBindLayers(&white, 0, &normalMap, 0, nullptr, 0, nullptr, 0, BRIX_COMBINE_DOT3, 0, 0);
     Rgba got =
         drawAndRead(light[0] * 0.5f + 0.5f, light[1] * 0.5f + 0.5f, light[2] * 0.5f + 0.5f, 0.75f);
     int lit = toByte(light[0] * normal[0] + light[1] * normal[1] + light[2] * normal[2]);
@@ -180,7 +180,7 @@ TEST_F(CombinerTest, Dot3OfNormalMapAndLightColour) {
 
 TEST_F(CombinerTest, AddSignedAddsAroundHalf) {
     Texture layer = makeSolidTexture(4, 4, {179, 26, 128, 255});
-    brixBindLayers(&white, 0, &layer, 0, nullptr, 0, nullptr, 0, 0x400000, 0, 0);
+    brixBindLayers(&white, 0, &layer, 0, nullptr, 0, nullptr, 0, BRIX_COMBINE_ADD_SIGNED, 0, 0);
     Rgba got = drawAndRead(0.6f, 0.2f, 0.6f, 1.0f);
     // 0.6 + 0.7 - 0.5, 0.2 + 0.1 - 0.5 (clamped), 0.6 + 0.5 - 0.5; alpha 1 + 1 - 0.5.
     EXPECT_TRUE(pixelNear(got, {204, 0, 153, 255}, 2));
@@ -190,7 +190,7 @@ TEST_F(CombinerTest, AddSignedAddsAroundHalf) {
 TEST_F(CombinerTest, PairInterpolatesByVertexAlphaWithoutTintingTheBase) {
     Texture red = makeSolidTexture(4, 4, {255, 0, 0, 255});
     Texture blue = makeSolidTexture(4, 4, {0, 0, 255, 255});
-    brixBindTexturePair(&red, 0, &blue, 0, 0x2000);
+    brixBindTexturePair(&red, 0, &blue, 0, BRIX_COMBINE_INTERPOLATE);
     // Black vertex colour: a modulating unit 0 would make everything black.
     Rgba got = drawAndRead(0.0f, 0.0f, 0.0f, 0.25f);
     EXPECT_TRUE(pixelNear(got, {64, 0, 191, 255}, 2));
@@ -204,10 +204,11 @@ TEST_F(CombinerTest, CombineWordsFirstMatchWins) {
         uint32_t combine;
         Rgba expected; // previous is (128, 128, 128, 255)
     } cases[] = {
-        {0x0, {128, 128, 128, 255}},            // replace: the layer does not show
-        {0x1000, {32, 32, 32, 128}},            // modulate
-        {0x1400, {192, 192, 192, 255}},         // add wins over modulate
-        {0x401000 | 0x2000, {32, 32, 32, 128}}, // modulate wins over add-signed
+        {BRIX_COMBINE_REPLACE, {128, 128, 128, 255}}, // the layer does not show
+        {BRIX_COMBINE_MODULATE, {32, 32, 32, 128}},
+        {BRIX_COMBINE_ADD | BRIX_COMBINE_MODULATE, {192, 192, 192, 255}}, // add wins
+        {BRIX_COMBINE_ADD_SIGNED | BRIX_COMBINE_MODULATE | BRIX_COMBINE_INTERPOLATE,
+         {32, 32, 32, 128}}, // modulate wins over add-signed and interpolate
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "combine 0x" << std::hex << c.combine);
@@ -223,13 +224,14 @@ TEST_F(CombinerTest, LayerWithCombineZeroLeavesThePictureUnchanged) {
     Texture base = makeTexture(16, 16, pattern);
     Texture layer = makeTexture(16, 16, noise);
 
-    brixBindTexture(&base, 0x01);
+    brixBindTexture(&base, BRIX_TU_NEAREST);
     glColor4f(0.9f, 0.7f, 0.5f, 1.0f);
     brixDrawFullscreenQuad();
     std::vector<unsigned char> plain = testReadPixels(0, 60, 640, 360);
 
     fillWindow({0, 0, 0, 0});
-    brixBindLayers(&base, 0x01, &layer, 0x01, &layer, 0x01, &layer, 0x01, 0, 0, 0);
+    brixBindLayers(&base, BRIX_TU_NEAREST, &layer, BRIX_TU_NEAREST, &layer, BRIX_TU_NEAREST, &layer,
+                   BRIX_TU_NEAREST, 0, 0, 0);
     brixDrawFullscreenQuad();
     std::vector<unsigned char> layered = testReadPixels(0, 60, 640, 360);
     testWritePng("render_layer_combine0.png", layered.data(), 640, 360);
@@ -243,7 +245,7 @@ TEST_F(CombinerTest, FullscreenQuadFeedsUnitsZeroAndOne) {
     // coordinates for the quadrants to land on the right corners.
     auto quadrants = [](int x, int y) { return Rgba{x ? 255 : 0, y ? 255 : 0, 0, 255}; };
     Texture second = makeTexture(2, 2, quadrants);
-    brixBindTexturePair(&white, 0x01, &second, 0x01, 0x1000);
+    brixBindTexturePair(&white, BRIX_TU_NEAREST, &second, BRIX_TU_NEAREST, BRIX_COMBINE_MODULATE);
     glColor4f(1, 1, 1, 1);
     brixDrawFullscreenQuad();
     EXPECT_TRUE(pixelNear(readPixel(10, 70), {0, 0, 0, 255}, 0));
@@ -285,8 +287,9 @@ TEST_F(TextureUnitTest, LayerSetsCombinerStateAndLeavesItsUnitActive) {
 TEST_F(TextureUnitTest, LayersWithoutLayersLeaveUnitsOneToThreeAlone) {
     Texture base = makeSolidTexture(4, 4, {255, 255, 255, 255});
     Texture second = makeSolidTexture(4, 4, {255, 255, 255, 255});
-    brixBindTexturePair(&base, 0, &second, 0, 0x400);
-    brixBindLayers(&base, 0, nullptr, 0, nullptr, 0, nullptr, 0, 0x1000, 0x1000, 0x1000);
+    brixBindTexturePair(&base, 0, &second, 0, BRIX_COMBINE_ADD);
+    brixBindLayers(&base, 0, nullptr, 0, nullptr, 0, nullptr, 0, BRIX_COMBINE_MODULATE,
+                   BRIX_COMBINE_MODULATE, BRIX_COMBINE_MODULATE);
     EXPECT_EQ(getInt(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
     EXPECT_EQ(envParameter(GL_TEXTURE_ENV_MODE), GL_COMBINE_ARB);
     EXPECT_EQ(envParameter(GL_COMBINE_RGB_ARB), GL_MODULATE);

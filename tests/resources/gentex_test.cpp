@@ -5,6 +5,8 @@
 #include "app/app.h"
 #include "fixtures.h"
 #include "gl_context.h"
+#include "render/frame.h"
+#include "render/texunit.h"
 #include "resources/gentex.h"
 #include "resources/loading.h"
 #include "core/math.h"
@@ -60,8 +62,9 @@ TEST_F(GentexTest, NoiseFollowsTheRandomSequence) {
         expectedState = expectedState * 69069u + 1u;
     EXPECT_EQ(randomState, expectedState);
 
-    Texture* bright = brixNoiseTexture(64, 64, 192, 255, brixMakeVec3(1, 2, 3), 0x20 | 0x400);
-    EXPECT_EQ(bright->unitFlags, 0x20u);
+    Texture* bright = brixNoiseTexture(64, 64, 192, 255, brixMakeVec3(1, 2, 3),
+                                       BRIX_TU_NO_MIPMAPS | BRIX_RF_BLEND_ADD);
+    EXPECT_EQ(bright->unitFlags, (uint32_t)BRIX_TU_NO_MIPMAPS);
     EXPECT_EQ(bright->scaleT, 2.0f);
     EXPECT_EQ(bright->scaleR, 3.0f);
     texels = readTexture(bright->glName, 0, &w, &h);
@@ -90,7 +93,7 @@ TEST_F(GentexTest, SolidTextureUsesTheEngineFilter) {
     EXPECT_EQ((int)last[0], 192);
 
     Texture* flat = brixSolidTexture(8, 8, 10, 20, 30, 40, brixMakeVec3(1, 1, 1), 0x20);
-    EXPECT_EQ(flat->unitFlags, 0x20u);
+    EXPECT_EQ(flat->unitFlags, (uint32_t)BRIX_TU_NO_MIPMAPS);
     std::vector<unsigned char> texels = readTexture(flat->glName, 0, &w, &h);
     EXPECT_EQ(std::vector<unsigned char>(texels.begin(), texels.begin() + 4),
               (std::vector<unsigned char>{10, 20, 30, 40}));
@@ -118,7 +121,7 @@ TEST_F(GentexTest, ScreenTextureCoversTheLetterboxedPicture) {
     EXPECT_EQ(screen->scaleS, 0.78125f);
     EXPECT_EQ(screen->scaleT, 0.87890625f);
     EXPECT_EQ(screen->scaleR, 1.0f);
-    EXPECT_EQ(screen->unitFlags, 0x22u);
+    EXPECT_EQ(screen->unitFlags, (uint32_t)(BRIX_TU_NO_MIPMAPS | BRIX_TU_CLAMP));
     int w, h;
     std::vector<unsigned char> texels = readTexture(screen->glName, 0, &w, &h);
     EXPECT_EQ(w, 1024);
@@ -148,7 +151,7 @@ TEST_F(GentexTest, RenderTargetChainHalvesUntilTooSmall) {
             const Texture& level = chain->levels[i];
             EXPECT_EQ(level.width, screenTexWidth >> i);
             EXPECT_EQ(level.height, screenTexHeight >> i);
-            EXPECT_EQ(level.unitFlags, 0x20u);
+            EXPECT_EQ(level.unitFlags, (uint32_t)BRIX_TU_NO_MIPMAPS);
             EXPECT_EQ(level.scaleS, (float)screenWidth / screenTexWidth);
             EXPECT_EQ(level.scaleT, screenHeight * aspectFactor / screenTexHeight);
             int w, h;
