@@ -100,6 +100,8 @@ float brixMusicTime() {
 
 void brixMusicSeek(float patterns) {
     if (musicStream) brixStreamSetTime(musicStream, brixMusicMilliseconds(patterns));
+    // The beats between the old position and the new one were never heard.
+    brixRestartAnalysisClock();
 }
 
 void brixMusicStop() {

@@ -40,6 +40,28 @@ int brixMusicMilliseconds(float patterns);
 extern float bandLevel[BAND_COUNT];
 extern int beatCount[BAND_COUNT];
 extern int beatHeld[BAND_COUNT];
+
+// The beat detector steps on a clock of music time, not once per frame: an analysis tick
+// every 1/60 s of the music (every 735 stream frames), each on the 1024 frames that end
+// at it. A frame runs every tick after the previous frame's position up to its own, so
+// the beat counts at any moment are the same at any frame rate.
+enum { ANALYSIS_TICK_RATE = 60, ANALYSIS_TICK_FRAMES = SPECTRUM_RATE / ANALYSIS_TICK_RATE };
+
+// Where the analysis reads the music: fills bins with the spectrum of the 1024 mono frames
+// that end at stream frame `end` (frames end - 1024 to end - 1).
+typedef void (*SpectrumSource)(void* source, long long end, float* bins);
+
+// The analysis of one frame at stream frame `position`: the detector steps on every tick
+// after the previous frame's position up to and including `position`, then bandLevel is
+// set to the spectrum at `position` itself. Beat counts only grow.
+void brixAnalyzeAt(long long position, SpectrumSource spectrumAt, void* source);
+// The live show's per-frame analysis: brixAnalyzeAt at the playing position of the music.
 void brixAnalyzeSpectrum();
-// Zeroes the band levels and beat counts; beatHeld keeps its state.
+// After a seek or a held frame: the next frame starts ticking from its own position
+// (a position behind the previous one, as when a loop starts over, does the same).
+void brixRestartAnalysisClock();
+// Zeroes the band levels and beat counts and starts the clock at the start of the music,
+// tick 0 included; beatHeld keeps its state.
 void brixResetSpectrumAnalysis();
+// The stream frame of a time in seconds, to the nearest frame.
+long long brixMusicFrameAt(double seconds);

@@ -42,7 +42,8 @@ void brixComputeSpectrum(const float* mono, float* bins) {
     const SpectrumPlan& p = plan();
     float in[SPECTRUM_WINDOW];
     kiss_fft_cpx out[SPECTRUM_WINDOW / 2 + 1];
-    for (int i = 0; i < SPECTRUM_WINDOW; i++) in[i] = mono[i] * p.window[i];
+    for (int i = 0; i < SPECTRUM_WINDOW; i++)
+        in[i] = mono[i] * p.window[i];
     kiss_fftr(p.cfg, in, out);
     for (int k = 0; k < SPECTRUM_BINS; k++) {
         float m = sqrtf(out[k].r * out[k].r + out[k].i * out[k].i) * p.scale;
@@ -50,12 +51,27 @@ void brixComputeSpectrum(const float* mono, float* bins) {
     }
 }
 
-void brixBeatStep(const float* bins, float* level, int* count, int* held) {
+void brixSpectrumEndingAt(const float* mono, long long first, long long count, long long end,
+                          float* bins) {
+    float window[SPECTRUM_WINDOW];
+    for (int i = 0; i < SPECTRUM_WINDOW; i++) {
+        long long k = end - SPECTRUM_WINDOW + i - first;
+        window[i] = k >= 0 && k < count ? mono[k] : 0.0f;
+    }
+    brixComputeSpectrum(window, bins);
+}
+
+void brixBandLevels(const float* bins, float* level) {
     for (int b = 0; b < BAND_COUNT; b++) {
         float sum = 0.0f;
-        for (int k = bandFirstBin[b]; k <= bandLastBin[b]; k++) sum += bins[k];
+        for (int k = bandFirstBin[b]; k <= bandLastBin[b]; k++)
+            sum += bins[k];
         level[b] = sum;
     }
+}
+
+void brixBeatStep(const float* bins, float* level, int* count, int* held) {
+    brixBandLevels(bins, level);
     for (int b = 0; b < BAND_COUNT; b++) {
         if (level[b] > beatOnThreshold[b] && held[b] == 0) {
             count[b]++;

@@ -9,7 +9,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "platform/platform.h"
+#include "audio/reader.h"
 #include "platform/platform.h"
 
 namespace {
@@ -97,7 +97,8 @@ struct SoundStream {
     // Main thread only.
     int seekGenMain;
     long long seekTargetMain;
-    long long lastHeard; // keeps the clock monotonic against timing jitter
+    long long lastHeard;   // keeps the clock monotonic against timing jitter
+    MusicReader* analysis; // decodes for brixStreamSpectrumAt; made on first use
 };
 
 namespace {
@@ -325,6 +326,7 @@ void brixStreamClose(SoundStream* stream) {
         playingStream.store(nullptr);
         sysUnlockAudio(device);
     }
+    brixReaderClose(stream->analysis);
     ov_clear(&stream->vorbis);
     delete stream;
 }
@@ -370,4 +372,12 @@ void brixStreamGetSpectrum(SoundStream* s, float* bins) {
         mono[i] = frame >= 0 ? s->monoRing[frame & RING_MASK] : 0.0f;
     }
     brixComputeSpectrum(mono, bins);
+}
+
+void brixStreamSpectrumAt(SoundStream* s, long long end, float* bins) {
+    if (!s->analysis) s->analysis = brixReaderOpen(s->file.data, (int)s->file.length);
+    if (s->analysis)
+        brixReaderSpectrumAt(s->analysis, end, bins);
+    else
+        memset(bins, 0, sizeof(float) * SPECTRUM_BINS);
 }

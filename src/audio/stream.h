@@ -67,3 +67,7 @@ void brixStreamSetPosition(SoundStream* stream, long long frame);
 void brixStreamSetTime(SoundStream* stream, int ms);
 // Spectrum of the 1024 mono frames ((left + right) / 2) that end at the heard frame.
 void brixStreamGetSpectrum(SoundStream* stream, float* bins);
+// Spectrum of the 1024 mono frames of the stream that end at stream frame `end` (frames
+// end - 1024 to end - 1), whatever is playing: decoded apart from playback, on the
+// calling thread, so that it is the same however far behind or ahead the caller is.
+void brixStreamSpectrumAt(SoundStream* stream, long long end, float* bins);

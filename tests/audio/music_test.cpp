@@ -164,6 +164,20 @@ TEST_F(Music, SpectrumIsOfWhatIsHeard) {
     EXPECT_LT(bandLevel[2], 0.05f);
 }
 
+TEST_F(Music, SpectrumAtAnyStreamFrameWhateverIsHeard) {
+    start(3.0, 0);
+    // Nothing has been heard yet; the windows are of the stream itself.
+    struct Case {
+        long long end;
+        float tone;
+    } cases[] = {{0, 0.0f}, {44100, 0.5f}, {2 * 44100, 0.5f}, {1024, 0.5f}, {4 * 44100, 0.0f}};
+    for (const Case& c : cases) {
+        float bins[SPECTRUM_BINS];
+        brixStreamSpectrumAt(musicStream, c.end, bins);
+        EXPECT_NEAR(bins[(int)toneBin], c.tone, 0.03f) << "window ending at " << c.end;
+    }
+}
+
 TEST_F(Music, StartZeroesLevelsAndCounts) {
     for (int b = 0; b < BAND_COUNT; b++) {
         bandLevel[b] = 5.0f;

@@ -1,7 +1,7 @@
 // Renders the show at chosen music times to PNG, headless, through the same frame code
 // the live show runs. The band levels and beat counts come from the music itself (the
-// same spectrum and beat detector as the live show, stepped at 60 frames per second
-// from the start), or from the command line.
+// same analysis clock as the live show, run from the start of the music), or from the
+// command line.
 //
 //   framegen [--size 1280x720] [--aspect 16:9] [--columns 3] [--label] -o out.png MOMENT...
 //   MOMENT: T | T:N2 | T:N2:L0,L1,L2,L3   (T in patterns)
@@ -94,27 +94,18 @@ std::vector<float> decodeMusicMono() {
     return mono;
 }
 
-// Steps the beat detector at 60 frames per second from the start up to `time`, leaving
-// the band levels of that moment and the beat counts the live show would have.
+void spectrumOfMono(void* mono, long long end, float* bins) {
+    const std::vector<float>& m = *(const std::vector<float>*)mono;
+    brixSpectrumEndingAt(m.data(), 0, (long long)m.size(), end, bins);
+}
+
+// Runs the show's analysis clock from the start of the music up to `time`, leaving the
+// band levels of that moment and the beat counts the live show has there.
 void analyseUpTo(const std::vector<float>& mono, float time) {
-    int held[4] = {1, 1, 1, 1};
-    for (int b = 0; b < 4; b++)
-        beatCount[b] = 0;
-    double seconds = time * 4.8;
-    float window[SPECTRUM_WINDOW], bins[SPECTRUM_BINS];
-    for (int frame = 0;; frame++) {
-        double at = frame / 60.0;
-        bool last = at >= seconds;
-        if (last) at = seconds;
-        long end = (long)(at * 44100.0);
-        for (int i = 0; i < SPECTRUM_WINDOW; i++) {
-            long k = end - SPECTRUM_WINDOW + i;
-            window[i] = k >= 0 && k < (long)mono.size() ? mono[k] : 0.0f;
-        }
-        brixComputeSpectrum(window, bins);
-        brixBeatStep(bins, bandLevel, beatCount, held);
-        if (last) break;
-    }
+    brixResetSpectrumAnalysis();
+    for (int b = 0; b < BAND_COUNT; b++)
+        beatHeld[b] = 1;
+    brixAnalyzeAt(brixMusicFrameAt(time * 4.8), spectrumOfMono, (void*)&mono);
 }
 
 void usage() {

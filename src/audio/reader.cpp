@@ -1,0 +1,180 @@
+// The music decoded on demand for analysis and recording. Requests move forward almost
+// always (analysis ticks, recorded frames), so the reader decodes on from where it is and
+// keeps the last few thousand mono frames; a request behind that or far ahead seeks.
+#include "audio/reader.h"
+
+#include <vorbis/vorbisfile.h>
+
+#include <cstring>
+#include <vector>
+
+#include "audio/spectrum.h"
+#include "audio/stream.h"
+
+namespace {
+
+enum {
+    HISTORY_FRAMES = 16384, // mono frames kept behind the decode position
+    HISTORY_KEEP = 4096,    // kept when the history is full and moves on
+    // Further ahead than this a seek is cheaper than decoding the frames in between.
+    SEEK_AHEAD_FRAMES = SOUND_RATE
+};
+
+struct MemoryData {
+    const unsigned char* data;
+    long long length;
+    long long pos;
+};
+
+size_t dataRead(void* out, size_t size, size_t count, void* source) {
+    MemoryData* m = (MemoryData*)source;
+    if (size == 0) return 0;
+    long long left = m->length - m->pos;
+    size_t n = count;
+    if ((long long)(n * size) > left) n = (size_t)(left / (long long)size);
+    memcpy(out, m->data + m->pos, n * size);
+    m->pos += (long long)(n * size);
+    return n;
+}
+
+int dataSeek(void* source, ogg_int64_t offset, int whence) {
+    MemoryData* m = (MemoryData*)source;
+    long long base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? m->pos : m->length;
+    long long pos = base + offset;
+    if (pos < 0 || pos > m->length) return -1;
+    m->pos = pos;
+    return 0;
+}
+
+long dataTell(void* source) {
+    return (long)((MemoryData*)source)->pos;
+}
+
+} // namespace
+
+struct MusicReader {
+    MemoryData file;
+    OggVorbis_File vorbis;
+    int channels;
+    long long length;
+    long long decodePos; // stream frame of the next decoded frame
+    // Mono frames [monoStart, decodePos) of the music, the newest HISTORY_FRAMES at most.
+    long long monoStart;
+    std::vector<float> mono;
+};
+
+namespace {
+
+void seekTo(MusicReader* r, long long frame) {
+    if (frame < 0) frame = 0;
+    if (frame > r->length) frame = r->length;
+    if (frame < r->length) ov_pcm_seek(&r->vorbis, frame);
+    r->decodePos = frame;
+    r->monoStart = frame;
+    r->mono.clear();
+}
+
+// Decodes at most `frames` frames at decodePos into the history and, when given, into
+// interleaved stereo. Returns the frames decoded: 0 at the end of the music (or at data
+// that no longer decodes, which ends it the same way).
+int decodeSome(MusicReader* r, int frames, float* stereo) {
+    if (r->decodePos >= r->length) return 0;
+    float** pcm;
+    int section;
+    long n;
+    do {
+        n = ov_read_float(&r->vorbis, &pcm, frames, &section);
+    } while (n == OV_HOLE);
+    if (n <= 0) {
+        r->length = r->decodePos;
+        return 0;
+    }
+    const float* left = pcm[0];
+    const float* right = r->channels > 1 ? pcm[1] : pcm[0];
+    if ((long long)r->mono.size() + n > HISTORY_FRAMES) {
+        size_t keep = r->mono.size() < (size_t)HISTORY_KEEP ? r->mono.size() : (size_t)HISTORY_KEEP;
+        size_t drop = r->mono.size() - keep;
+        r->mono.erase(r->mono.begin(), r->mono.begin() + (long)drop);
+        r->monoStart += (long long)drop;
+    }
+    for (long i = 0; i < n; i++) {
+        r->mono.push_back(0.5f * (left[i] + right[i]));
+        if (stereo) {
+            stereo[2 * i] = left[i];
+            stereo[2 * i + 1] = right[i];
+        }
+    }
+    r->decodePos += n;
+    return (int)n;
+}
+
+} // namespace
+
+MusicReader* brixReaderOpen(const void* data, int length) {
+    if (!data || length <= 0) return nullptr;
+    MusicReader* r = new MusicReader();
+    r->file = MemoryData{(const unsigned char*)data, length, 0};
+    ov_callbacks io = {dataRead, dataSeek, nullptr, dataTell};
+    if (ov_open_callbacks(&r->file, &r->vorbis, nullptr, 0, io) != 0) {
+        delete r;
+        return nullptr;
+    }
+    const vorbis_info* info = ov_info(&r->vorbis, -1);
+    r->channels = info->channels;
+    r->length = ov_pcm_total(&r->vorbis, -1);
+    if (r->channels < 1 || info->rate != SOUND_RATE || r->length < 0) {
+        ov_clear(&r->vorbis);
+        delete r;
+        return nullptr;
+    }
+    r->mono.reserve(HISTORY_FRAMES);
+    r->decodePos = 0;
+    r->monoStart = 0;
+    return r;
+}
+
+void brixReaderClose(MusicReader* r) {
+    if (!r) return;
+    ov_clear(&r->vorbis);
+    delete r;
+}
+
+long long brixReaderLength(const MusicReader* r) {
+    return r->length;
+}
+
+void brixReaderRead(MusicReader* r, long long from, float* stereo, int frames) {
+    int done = 0;
+    if (from < 0) {
+        int silent = from + frames < 0 ? frames : (int)-from;
+        memset(stereo, 0, sizeof(float) * 2 * (size_t)silent);
+        done = silent;
+    }
+    long long at = from + done;
+    if (done < frames && at < r->length && at != r->decodePos) seekTo(r, at);
+    while (done < frames) {
+        int n = decodeSome(r, frames - done, stereo + 2 * done);
+        if (n == 0) break;
+        done += n;
+    }
+    if (done < frames) memset(stereo + 2 * done, 0, sizeof(float) * 2 * (size_t)(frames - done));
+}
+
+void brixReaderSpectrumAt(MusicReader* r, long long end, float* bins) {
+    long long first = end - SPECTRUM_WINDOW;
+    long long need = end < r->length ? end : r->length; // decode up to here
+    long long from = first < 0 ? 0 : first;             // and keep from here
+    if (from < need) {
+        if (from < r->monoStart || need - r->decodePos > SEEK_AHEAD_FRAMES) seekTo(r, from);
+        while (r->decodePos < need) {
+            if (decodeSome(r, (int)(need - r->decodePos), nullptr) == 0) break;
+        }
+    }
+    float window[SPECTRUM_WINDOW];
+    for (int i = 0; i < SPECTRUM_WINDOW; i++) {
+        long long f = first + i;
+        window[i] =
+            f >= r->monoStart && f < r->decodePos ? r->mono[(size_t)(f - r->monoStart)] : 0.0f;
+    }
+    brixComputeSpectrum(window, bins);
+}
