@@ -7,8 +7,9 @@ packages=(
     libsdl2-dev libjpeg62-turbo-dev libvorbis-dev libkissfft-dev libstb-dev
     libgl-dev libglu1-mesa-dev libgl1-mesa-dri
     libgtk-3-dev libfreetype-dev fonts-dejavu-core libebur128-dev
+    libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
     libgtest-dev googletest
-    xvfb xauth xdotool x11-apps x11-utils imagemagick vorbis-tools
+    xvfb xauth xdotool x11-apps x11-utils imagemagick vorbis-tools ffmpeg
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,4 +1,9 @@
-// SORVEN 02. The show takes no options: everything is chosen in its setup dialog.
+// SORVEN 02. Without options the show runs as it always has, everything chosen in its
+// setup dialog; the options record it into a video without a window.
 #include "app/app.h"
+#include "app/record.h"
 
-int main() { return brixMain(); }
+int main(int argc, char** argv) {
+    if (argc > 1) return recordCommandLine(argc, argv);
+    return brixMain();
+}

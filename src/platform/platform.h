@@ -113,6 +113,17 @@ double sysMilliseconds();
 int sysOpenHeadless(int width, int height);
 
 // ---------------------------------------------------------------------------------------
+// Console programs (the recorder).
+
+// From now on the first interrupt from the terminal (Ctrl-C) or termination request only
+// raises a flag for sysInterrupted; a second one ends the process as usual.
+void sysCatchInterrupt();
+// 1 once an interrupt has been caught.
+int sysInterrupted();
+// 1 when the standard error stream is a terminal (a progress line may rewrite itself).
+int sysStderrIsTerminal();
+
+// ---------------------------------------------------------------------------------------
 // Audio output.
 // The audio output device: one stereo float device, fed by a fill function on the
 // device's own thread.

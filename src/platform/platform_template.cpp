@@ -116,6 +116,17 @@ int sysOpenHeadless(int, int) {
     return 0;
 }
 
+// Ctrl-C and termination requests: the first only sets the flag sysInterrupted reads; the
+// handler then steps aside so that a second one ends the process.
+void sysCatchInterrupt() {}
+int sysInterrupted() {
+    return 0;
+}
+// Whether stderr is a terminal.
+int sysStderrIsTerminal() {
+    return 0;
+}
+
 // Opens the default output device as stereo float at `rate` (or the nearest it takes, said
 // in *format), paused; fill is then called on the device's thread. Null and *error on failure.
 // latencyFrames must count what the device buffers beyond the fill just returned, so that

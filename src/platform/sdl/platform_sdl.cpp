@@ -3,7 +3,9 @@
 #include "platform/platform.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -59,12 +61,18 @@ void fillMode(const SDL_DisplayMode& m, SysDisplayMode* out) {
 
 uintptr_t virtualKey(SDL_Keycode key) {
     switch (key) {
-    case SDLK_PAUSE: return SYS_VK_PAUSE;
-    case SDLK_ESCAPE: return SYS_VK_ESCAPE;
-    case SDLK_PAGEUP: return SYS_VK_PRIOR;
-    case SDLK_PAGEDOWN: return SYS_VK_NEXT;
-    case SDLK_HOME: return SYS_VK_HOME;
-    default: break;
+    case SDLK_PAUSE:
+        return SYS_VK_PAUSE;
+    case SDLK_ESCAPE:
+        return SYS_VK_ESCAPE;
+    case SDLK_PAGEUP:
+        return SYS_VK_PRIOR;
+    case SDLK_PAGEDOWN:
+        return SYS_VK_NEXT;
+    case SDLK_HOME:
+        return SYS_VK_HOME;
+    default:
+        break;
     }
     if (key >= 'a' && key <= 'z') return (uintptr_t)(key - 'a' + 'A');
     if (key >= '0' && key <= '9') return (uintptr_t)key;
@@ -95,8 +103,8 @@ int sysEnumDisplayMode(int index, SysDisplayMode* mode) {
     return 1;
 }
 
-SysWindow* sysCreateWindow(const char* title, int x, int y, int width, int height,
-                           int fullScreen, const SysPixelFormat* format, SysWindowProc proc) {
+SysWindow* sysCreateWindow(const char* title, int x, int y, int width, int height, int fullScreen,
+                           const SysPixelFormat* format, SysWindowProc proc) {
     if (!videoReady()) return nullptr;
     SDL_GL_ResetAttributes();
     int channel = format->colorBits >= 24 ? 8 : 5;
@@ -198,7 +206,9 @@ void sysSwapBuffers(SysWindow* window) {
     if (window && window->sdl) SDL_GL_SwapWindow(window->sdl);
 }
 
-void* sysGLGetProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
+void* sysGLGetProcAddress(const char* name) {
+    return SDL_GL_GetProcAddress(name);
+}
 
 int sysPeekMessage(SysMessage* msg) {
     if (!postedMessages.empty()) {
@@ -240,7 +250,9 @@ long sysDefWindowProc(SysWindow* window, unsigned message, uintptr_t, intptr_t) 
     return 0;
 }
 
-void sysSleep(int milliseconds) { SDL_Delay((Uint32)milliseconds); }
+void sysSleep(int milliseconds) {
+    SDL_Delay((Uint32)milliseconds);
+}
 
 double sysMilliseconds() {
     return (double)SDL_GetPerformanceCounter() * 1000.0 / (double)SDL_GetPerformanceFrequency();
@@ -260,4 +272,25 @@ int sysOpenHeadless(int width, int height) {
     if (!window) return 0;
     SysGLContext context = sysCreateGLContext(window);
     return context && sysMakeCurrent(window, context);
+}
+
+static volatile sig_atomic_t interrupted = 0;
+
+static void onInterrupt(int signal) {
+    interrupted = 1;
+    std::signal(signal, SIG_DFL);
+}
+
+void sysCatchInterrupt() {
+    // Installed over SDL's own handler, which would only queue a quit event.
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+}
+
+int sysInterrupted() {
+    return interrupted;
+}
+
+int sysStderrIsTerminal() {
+    return isatty(STDERR_FILENO);
 }

@@ -1,0 +1,395 @@
+// The recorder through the real program, headless: what ffprobe reads in its files, the
+// music and pictures in them against the music itself and framegen's pictures, the same
+// file twice, an interrupt and a fatal error in the middle, and the options it refuses.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/record.h"
+#include "audio/reader.h"
+#include "resources/archive.h"
+#include "test_paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string& outDir() {
+    static const std::string dir = [] {
+        std::string d = buildPath("test-output/record");
+        fs::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+std::string outPath(const std::string& name) {
+    return outDir() + "/" + name;
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<unsigned char> readRaw(const std::string& path) {
+    std::string s = readText(path);
+    return std::vector<unsigned char>(s.begin(), s.end());
+}
+
+struct Result {
+    int code;
+    std::string out, err;
+};
+
+// Runs a shell command line; its output and error output are kept.
+Result run(const std::string& command) {
+    std::string out = outPath("last.out"), err = outPath("last.err");
+    int status = system((command + " >" + out + " 2>" + err).c_str());
+    return Result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(out), readText(err)};
+}
+
+Result record(const std::string& options) {
+    return run(std::string(SORVEN02_PATH) + " " + options);
+}
+
+// ffprobe's key=value lines for the first stream of a kind ("v" or "a") and the format.
+std::map<std::string, std::string> probe(const std::string& file, const char* kind) {
+    Result r = run(std::string("ffprobe -v error -count_frames -select_streams ") + kind +
+                   ":0 -show_entries stream=codec_name,width,height,nb_read_frames,sample_rate,"
+                   "channels,duration:format=duration -of default=nw=1 '" +
+                   file + "'");
+    std::map<std::string, std::string> values;
+    std::istringstream lines(r.out);
+    std::string line;
+    bool seenDuration = false;
+    while (std::getline(lines, line)) {
+        size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+        // The stream's duration comes first, the file's last.
+        if (key == "duration") {
+            key = seenDuration ? "format_duration" : "duration";
+            seenDuration = true;
+        }
+        values[key] = value;
+    }
+    return values;
+}
+
+// The first stream of a kind decoded by ffmpeg: audio as 44100 Hz stereo floats, video
+// as RGB bytes.
+std::vector<float> decodeAudio(const std::string& file) {
+    std::string raw = outPath("audio.f32");
+    Result r =
+        run("ffmpeg -v error -y -i '" + file + "' -map 0:a:0 -f f32le -ac 2 -ar 44100 " + raw);
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::vector<unsigned char> bytes = readRaw(raw);
+    std::vector<float> samples(bytes.size() / 4);
+    memcpy(samples.data(), bytes.data(), samples.size() * 4);
+    return samples;
+}
+
+std::vector<unsigned char> decodeVideo(const std::string& file) {
+    std::string raw = outPath("video.rgb");
+    Result r =
+        run("ffmpeg -v error -y -i '" + file + "' -map 0:v:0 -f rawvideo -pix_fmt rgb24 " + raw);
+    EXPECT_EQ(r.code, 0) << r.err;
+    return readRaw(raw);
+}
+
+// The music itself, stereo, from a stream frame on.
+std::vector<float> music(long long from, int frames) {
+    static void* data = brixLoadFile("data/piisi.ogg");
+    static int size = brixFileSize("data/piisi.ogg");
+    MusicReader* reader = brixReaderOpen(data, size);
+    std::vector<float> stereo(2 * (size_t)frames);
+    if (reader) brixReaderRead(reader, from, stereo.data(), frames);
+    brixReaderClose(reader);
+    return stereo;
+}
+
+// Signal to error in decibels of `got` against `want` over their common length.
+double snr(const std::vector<float>& got, const std::vector<float>& want) {
+    double signal = 0.0, error = 0.0;
+    size_t n = std::min(got.size(), want.size());
+    for (size_t i = 0; i < n; i++) {
+        signal += (double)want[i] * want[i];
+        error += ((double)got[i] - want[i]) * ((double)got[i] - want[i]);
+    }
+    return 10.0 * log10(signal / (error > 0.0 ? error : 1e-30));
+}
+
+// Mean absolute difference of two RGB pictures averaged over 8x8 blocks, so that the film
+// grain (drawn at a random offset every frame) and the encoding do not count.
+double blockDifference(const unsigned char* a, const unsigned char* b, int width, int height) {
+    double sum = 0.0;
+    int blocks = 0;
+    for (int by = 0; by + 8 <= height; by += 8) {
+        for (int bx = 0; bx + 8 <= width; bx += 8) {
+            for (int c = 0; c < 3; c++) {
+                double ma = 0.0, mb = 0.0;
+                for (int y = by; y < by + 8; y++)
+                    for (int x = bx; x < bx + 8; x++) {
+                        ma += a[((size_t)y * width + x) * 3 + c];
+                        mb += b[((size_t)y * width + x) * 3 + c];
+                    }
+                sum += fabs(ma - mb) / 64.0;
+                blocks++;
+            }
+        }
+    }
+    return sum / blocks;
+}
+
+std::vector<unsigned char> framegenPicture(const std::string& moment, const std::string& name) {
+    std::string png = outPath(name);
+    Result r = run(std::string(FRAMEGEN_PATH) + " --size 320x180 -o " + png + " " + moment);
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::string raw = outPath("framegen.rgb");
+    run("ffmpeg -v error -y -i " + png + " -f rawvideo -pix_fmt rgb24 " + raw);
+    return readRaw(raw);
+}
+
+// Frames 0 .. n-1 of a decoded 320x180 video as PNGs, to look at.
+void keepFrame(const std::vector<unsigned char>& video, int frame, const std::string& name) {
+    std::string raw = outPath("keep.rgb");
+    std::ofstream(raw, std::ios::binary)
+        .write((const char*)video.data() + (size_t)frame * 320 * 180 * 3, 320 * 180 * 3);
+    run("ffmpeg -v error -y -f rawvideo -pix_fmt rgb24 -s 320x180 -i " + raw + " " + outPath(name));
+}
+
+int probeFrames(const std::string& file) {
+    return atoi(probe(file, "v")["nb_read_frames"].c_str());
+}
+
+} // namespace
+
+TEST(Record, Mp4OfThreeSecondsFromFortyHasTheMusicAndTheScene) {
+    std::string file = outPath("range.mp4");
+    fs::remove(file);
+    Result r = record("--record " + file + " --size 320x180 --fps 30 --from 40 --to 43");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("wrote " + file + ": 90 frames"), std::string::npos) << r.err;
+
+    auto v = probe(file, "v");
+    EXPECT_EQ(v["codec_name"], "h264");
+    EXPECT_EQ(v["width"], "320");
+    EXPECT_EQ(v["height"], "180");
+    EXPECT_EQ(v["nb_read_frames"], "90");
+    EXPECT_NEAR(atof(v["duration"].c_str()), 3.0, 1e-6);
+    EXPECT_NEAR(atof(v["format_duration"].c_str()), 3.0, 0.001);
+    auto a = probe(file, "a");
+    EXPECT_EQ(a["codec_name"], "aac");
+    EXPECT_EQ(a["sample_rate"], "44100");
+    EXPECT_EQ(a["channels"], "2");
+    EXPECT_NEAR(atof(a["duration"].c_str()), 3.0, 0.001);
+
+    // The sound is the music from 40 s on, sample for sample (within what AAC keeps).
+    // ffmpeg decodes the last AAC frame whole; the file's own duration above is exact.
+    std::vector<float> sound = decodeAudio(file);
+    EXPECT_GE(sound.size() / 2, 3u * 44100);
+    EXPECT_LT(sound.size() / 2, 3u * 44100 + 1024);
+    std::vector<float> want = music(40 * 44100, 3 * 44100);
+    EXPECT_GT(snr(sound, want), 15.0);
+    // A shift of a millisecond would already lose most of that.
+    std::vector<float> late = music(40 * 44100 + 44, 3 * 44100);
+    EXPECT_LT(snr(sound, late), 6.0);
+
+    // The first frame shows what framegen shows at 40 s (8.3333 patterns), and not the
+    // next middle scene.
+    std::vector<unsigned char> video = decodeVideo(file);
+    ASSERT_EQ(video.size(), (size_t)90 * 320 * 180 * 3);
+    keepFrame(video, 0, "range_frame0.png");
+    std::vector<unsigned char> same = framegenPicture("8.3333333", "framegen_40s.png");
+    std::vector<unsigned char> other = framegenPicture("8.3333333:40", "framegen_40s_n40.png");
+    ASSERT_EQ(same.size(), (size_t)320 * 180 * 3);
+    ASSERT_EQ(other.size(), (size_t)320 * 180 * 3);
+    double toSame = blockDifference(video.data(), same.data(), 320, 180);
+    double toOther = blockDifference(video.data(), other.data(), 320, 180);
+    RecordProperty("difference_to_framegen", std::to_string(toSame));
+    RecordProperty("difference_to_next_scene", std::to_string(toOther));
+    EXPECT_LT(toSame, 6.0);
+    EXPECT_GT(toOther, 3.0 * toSame);
+}
+
+TEST(Record, TwoRecordingsDecodeTheSame) {
+    std::vector<unsigned char> video[2];
+    std::vector<float> sound[2];
+    for (int n = 0; n < 2; n++) {
+        std::string file = outPath("same" + std::to_string(n) + ".mp4");
+        Result r = record("--record " + file + " --size 320x180 --fps 25 --from 100 --to 101.2");
+        ASSERT_EQ(r.code, 0) << r.err;
+        video[n] = decodeVideo(file);
+        sound[n] = decodeAudio(file);
+    }
+    EXPECT_EQ(video[0].size(), (size_t)30 * 320 * 180 * 3);
+    EXPECT_TRUE(video[0] == video[1]) << "decoded pictures differ";
+    EXPECT_FALSE(sound[0].empty());
+    EXPECT_TRUE(sound[0] == sound[1]) << "decoded sound differs";
+}
+
+TEST(Record, MatroskaCarriesTheMusicsOwnVorbisPackets) {
+    // The packets of the music, by their data's hash, in order.
+    auto packetHashes = [](const std::string& file) {
+        Result r = run("ffprobe -v error -select_streams a:0 -show_data_hash MD5 -show_entries "
+                       "packet=data_hash -of csv=p=0 '" +
+                       file + "'");
+        std::vector<std::string> hashes;
+        std::istringstream lines(r.out);
+        std::string line;
+        while (std::getline(lines, line))
+            if (!line.empty()) hashes.push_back(line);
+        return hashes;
+    };
+    std::vector<std::string> source = packetHashes(buildPath("content/data/piisi.ogg"));
+    ASSERT_GT(source.size(), 100u);
+    struct Case {
+        double from, to;
+    };
+    for (Case c : {Case{0.0, 2.0}, Case{40.0, 41.5}}) {
+        SCOPED_TRACE(testing::Message() << "from " << c.from << " to " << c.to);
+        std::string file = outPath("range.mkv");
+        fs::remove(file);
+        std::ostringstream options;
+        options << "--record " << file << " --size 160x90 --fps 24 --from " << c.from << " --to "
+                << c.to;
+        Result r = record(options.str());
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(probe(file, "v")["codec_name"], "h264");
+        EXPECT_EQ(probeFrames(file), (int)lround((c.to - c.from) * 24));
+        auto a = probe(file, "a");
+        EXPECT_EQ(a["codec_name"], "vorbis");
+        EXPECT_NEAR(atof(a["format_duration"].c_str()), c.to - c.from, 0.05);
+        std::vector<std::string> copied = packetHashes(file);
+        ASSERT_FALSE(copied.empty());
+        // One unbroken run of the music's packets.
+        auto at = std::find(source.begin(), source.end(), copied[0]);
+        ASSERT_NE(at, source.end());
+        size_t start = (size_t)(at - source.begin());
+        ASSERT_LE(start + copied.size(), source.size());
+        EXPECT_TRUE(std::equal(copied.begin(), copied.end(), source.begin() + (long)start));
+        // Covering the range: 44100 / 1024 packets a second at the least.
+        EXPECT_GT(copied.size(), (size_t)((c.to - c.from) * 40));
+    }
+}
+
+TEST(Record, FramesAsNumberedPictures) {
+    std::string dir = outPath("frames");
+    fs::remove_all(dir);
+    Result r = record("--frames " + dir + " --size 64x36 --fps 10 --from 10 --to 10.5");
+    ASSERT_EQ(r.code, 0) << r.err;
+    for (int i = 0; i < 6; i++) {
+        char name[32];
+        snprintf(name, sizeof name, "/%06d.png", i);
+        std::vector<unsigned char> png = readRaw(dir + name);
+        if (i == 5) {
+            EXPECT_TRUE(png.empty()) << "one picture too many";
+            continue;
+        }
+        ASSERT_GE(png.size(), 24u) << name;
+        EXPECT_EQ(memcmp(png.data() + 1, "PNG", 3), 0) << name;
+        auto be32 = [&](int at) {
+            return png[at] << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3];
+        };
+        EXPECT_EQ(be32(16), 64) << name;
+        EXPECT_EQ(be32(20), 36) << name;
+    }
+}
+
+TEST(Record, AnInterruptLeavesAFileThatPlaysToItsLastFrame) {
+    std::string file = outPath("interrupted.mp4");
+    std::string err = outPath("interrupted.err");
+    fs::remove(file);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        freopen(err.c_str(), "w", stderr);
+        execl(SORVEN02_PATH, SORVEN02_PATH, "--record", file.c_str(), "--size", "160x90", "--fps",
+              "30", "--to", "120", (char*)nullptr);
+        _exit(127);
+    }
+    // Once frames are being written, interrupt.
+    for (int i = 0; i < 600 && readText(err).find("frame ") == std::string::npos; i++)
+        usleep(100000);
+    usleep(1500000);
+    kill(pid, SIGINT);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    std::string text = readText(err);
+    long long frames = -1;
+    size_t at = text.find("interrupted: " + file + " holds the first ");
+    ASSERT_NE(at, std::string::npos) << text;
+    sscanf(text.c_str() + at + text.substr(at).find("first ") + 6, "%lld", &frames);
+    EXPECT_GT(frames, 0);
+    EXPECT_LT(frames, 3600);
+    EXPECT_EQ(probeFrames(file), frames);
+    EXPECT_NEAR(atof(probe(file, "a")["duration"].c_str()), frames / 30.0, 0.03);
+}
+
+TEST(Record, AFatalErrorLeavesAFileThatPlaysToItsLastFrame) {
+    std::string file = outPath("fatal.mp4");
+    fs::remove(file);
+    Result r =
+        run(std::string("LD_PRELOAD=") + GL_ERROR_AFTER_PATH + " BRIX_GL_ERROR_AFTER_READS=12 " +
+            SORVEN02_PATH + " --record " + file + " --size 160x90 --fps 30 --from 20 --to 60");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("GL_OUT_OF_MEMORY"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("the recording stopped early: " + file + " holds the first 12 frames"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(probeFrames(file), 12);
+    EXPECT_NEAR(atof(probe(file, "a")["duration"].c_str()), 0.4, 0.03);
+}
+
+TEST(Record, BadOptionsGetTheUsageAndExitCodeTwo) {
+    const char* const cases[] = {
+        "--record x.avi",
+        "--record",
+        "--record x.mp4 --size 321x180",
+        "--record x.mp4 --size 1920",
+        "--record x.mp4 --size 8x8",
+        "--record x.mp4 --fps 0",
+        "--record x.mp4 --fps 30x",
+        "--record x.mp4 --aspect 5:4",
+        "--record x.mp4 --crf 52",
+        "--record x.mp4 --from -1",
+        "--record x.mp4 --from ten",
+        "--record x.mp4 --from 10 --to 10",
+        "--record x.mp4 --frames dir",
+        "--fps 30",
+        "--record x.mp4 --speed 2",
+    };
+    for (const char* c : cases) {
+        Result r = record(c);
+        EXPECT_EQ(r.code, 2) << c;
+        EXPECT_NE(r.err.find("usage: sorven02"), std::string::npos) << c;
+        EXPECT_FALSE(fs::exists("x.mp4")) << c;
+    }
+}
+
+TEST(Record, HelpListsEveryOption) {
+    Result r = record("--help");
+    EXPECT_EQ(r.code, 0);
+    for (int i = 0; i < recordOptionCount; i++)
+        EXPECT_NE(r.out.find(recordOptionTable[i].name), std::string::npos)
+            << recordOptionTable[i].name;
+    EXPECT_NE(r.out.find("--help"), std::string::npos);
+}
