@@ -59,8 +59,8 @@ int benchOneSize(int width, int height, int runs, double seconds) {
 } // namespace
 
 int main(int argc, char** argv) {
-    int runs = 5;
-    double seconds = 2.0;
+    int runs = 3;
+    double seconds = 1.0;
     std::vector<std::string> sizes;
     bool one = false;
     for (int i = 1; i < argc; i++) {

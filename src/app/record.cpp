@@ -470,6 +470,10 @@ RecordEnd recordFrames(const RecordOptions& o, int encode, int progress, RecordS
 int recordMain(const RecordOptions& o) {
     sysCatchInterrupt();
     if (!recordPrepare(o)) return 1;
+    if (sysInterrupted()) {
+        fprintf(stderr, "interrupted before the first frame: nothing written\n");
+        return 130;
+    }
     RecordStats stats;
     RecordEnd end = recordFrames(o, 1, 1, &stats);
     if (end == RECORD_DONE)
