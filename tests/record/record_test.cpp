@@ -316,6 +316,7 @@ TEST(Record, AnInterruptLeavesAFileThatPlaysToItsLastFrame) {
     std::string file = outPath("interrupted.mp4");
     std::string err = outPath("interrupted.err");
     fs::remove(file);
+    fs::remove(err);
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -325,7 +326,7 @@ TEST(Record, AnInterruptLeavesAFileThatPlaysToItsLastFrame) {
         _exit(127);
     }
     // Once frames are being written, interrupt.
-    for (int i = 0; i < 600 && readText(err).find("frame ") == std::string::npos; i++)
+    for (int i = 0; i < 600 && readText(err).find(" of 3600 (") == std::string::npos; i++)
         usleep(100000);
     usleep(1500000);
     kill(pid, SIGINT);
