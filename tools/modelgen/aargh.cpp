@@ -3,7 +3,7 @@
 // faces model -y, towards the scene's first camera position.
 #include "common.h"
 #include "head.h"
-#include "noise.h"
+#include "lib/noise.h"
 #include "sdf.h"
 #include "skin.h"
 #include "sphere_lattice.h"

@@ -23,9 +23,7 @@ struct TexelSite {
 };
 using TexelShader = std::function<Vec3d(const TexelSite&)>;
 
-// Rasterises every face at its texture coordinates (texel row r is v = (r + 0.5) / height)
-// and shades the covered texels on all cores. Deterministic: each texel is owned by the
-// last face that covers it, in face order.
+// Shades every texel whose centre lies in a face (lib/bake.h, margin 0) on all cores.
 void bakeModel(const Model& model, Image& image, const TexelShader& shader);
 
 // Grows the charts outwards until every texel is set, so mip levels do not mix in black.
@@ -33,5 +31,5 @@ void dilate(Image& image);
 
 Vec3d encodeNormal(Vec3d n);
 
-bool writeJpeg(const Image& image, const std::string& path, int quality);
-bool writePng(const Image& image, const std::string& path);
+// 8-bit RGB of the image, rounded and clamped.
+std::vector<unsigned char> imageBytes(const Image& image);

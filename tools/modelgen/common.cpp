@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "lib/image_io.h"
+
 bool finishAndWrite(const Model& m, const ModelTarget& t, const std::string& path) {
     ModelCounts c = modelCounts(m);
     bool ok = checkModel(m, t.closed, t.name);
@@ -31,11 +33,15 @@ Vec3d detailedNormal(const Field& base, const Field& relief, Vec3d p) {
 
 bool saveMap(Image& image, const std::string& jpegPath, const std::string& pngPath, int quality) {
     dilate(image);
-    if (!writeJpeg(image, jpegPath, quality)) {
+    std::vector<unsigned char> bytes = imageBytes(image);
+    JpegOptions options;
+    options.quality = quality;
+    options.fullChroma = true; // normal maps carry direction in every channel
+    if (!writeJpeg(jpegPath, bytes, image.width, image.height, options)) {
         std::fprintf(stderr, "cannot write %s\n", jpegPath.c_str());
         return false;
     }
-    if (!pngPath.empty()) writePng(image, pngPath);
+    if (!pngPath.empty()) writePng(pngPath, bytes.data(), image.width, image.height, 3);
     return true;
 }
 

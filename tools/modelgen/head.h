@@ -2,7 +2,7 @@
 // frame has +y up and the face looking down -z; the skull is about 0.9 tall, 0.6 wide.
 #pragma once
 
-#include "vec.h"
+#include "lib/vec.h"
 
 struct HeadShape {
     double mouthOpen = 0; // 0 closed, 1 a full scream

@@ -1,8 +1,9 @@
 #include "model.h"
 
 #include <cstdio>
-#include <cstring>
 #include <set>
+
+#include "lib/model_file.h"
 
 int addPoint(ModelBuilder& b, Vec3d p) {
     b.points.push_back(p);
@@ -142,42 +143,22 @@ bool checkModel(const Model& m, bool closed, const char* name) {
     return ok;
 }
 
-static void putInt(std::FILE* f, int32_t v) {
-    unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                          static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
-    std::fwrite(b, 1, 4, f);
-}
-
-static void putFloat(std::FILE* f, double v) {
-    float x = static_cast<float>(v);
-    uint32_t bits;
-    static_assert(sizeof bits == sizeof x, "float must be 32 bits");
-    std::memcpy(&bits, &x, 4);
-    putInt(f, static_cast<int32_t>(bits));
-}
-
 bool writeModel(const Model& m, const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
+    ModelData d;
+    d.positions = m.positions;
     ModelCounts c = modelCounts(m);
-    putInt(f, c.vertices);
-    putInt(f, c.faces);
-    putInt(f, c.seamPairs);
-    for (const Vec3d& p : m.positions) {
-        putFloat(f, p.x);
-        putFloat(f, p.y);
-        putFloat(f, p.z);
-    }
-    for (int i = 0; i < c.vertices; ++i) {
-        putFloat(f, m.texCoords[2 * i]);
-        putFloat(f, m.texCoords[2 * i + 1]);
-        putFloat(f, 0);
-    }
-    for (int v : m.faces)
-        putInt(f, v);
-    for (int v : m.smoothFaces)
-        putInt(f, v);
-    for (int v : m.seamPairs)
-        putInt(f, v);
-    return std::fclose(f) == 0;
+    d.texCoords.resize(c.vertices);
+    for (int i = 0; i < c.vertices; ++i)
+        d.texCoords[i] = {m.texCoords[2 * i], m.texCoords[2 * i + 1]};
+    d.faces.resize(c.faces);
+    d.smoothFaces.resize(c.faces);
+    for (int f = 0; f < c.faces; ++f)
+        for (int k = 0; k < 3; ++k) {
+            d.faces[f][k] = m.faces[3 * f + k];
+            d.smoothFaces[f][k] = m.smoothFaces[3 * f + k];
+        }
+    d.seamPairs.resize(c.seamPairs);
+    for (int s = 0; s < c.seamPairs; ++s)
+        d.seamPairs[s] = {m.seamPairs[2 * s], m.seamPairs[2 * s + 1]};
+    return writeModelFile(path, d);
 }

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "vec.h"
+#include "lib/vec.h"
 
 struct Model {
     std::vector<Vec3d> positions;  // per vertex

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "vec.h"
+#include "lib/vec.h"
 
 inline double sdSphere(Vec3d p, Vec3d c, double r) {
     return length(p - c) - r;

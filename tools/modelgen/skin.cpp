@@ -1,6 +1,6 @@
 #include "skin.h"
 
-#include "noise.h"
+#include "lib/noise.h"
 
 namespace {
 

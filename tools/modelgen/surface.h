@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "vec.h"
+#include "lib/vec.h"
 
 using Field = std::function<double(Vec3d)>;
 

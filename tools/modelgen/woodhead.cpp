@@ -5,7 +5,7 @@
 #include "common.h"
 #include "cube_lattice.h"
 #include "head.h"
-#include "noise.h"
+#include "lib/noise.h"
 #include "sdf.h"
 
 namespace {

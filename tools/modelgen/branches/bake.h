@@ -4,18 +4,20 @@
 #include <functional>
 #include <string>
 
-#include "model_file.h"
+#include "model_layout.h"
 
 struct NormalImage {
     int width = 0, height = 0;
-    std::vector<V3> texels; // row 0 is the top row, at v = 0
-    std::vector<char> covered;
+    std::vector<Vec3d> texels; // row 0 is the top row, at v = 0
+    std::vector<unsigned char> covered;
 };
 
-// For every texel a face covers (plus a 1.5-texel margin) calls shade with the surface
-// point, its barycentric weights and the face; then fills the rest by dilation.
-using TexelShader = std::function<V3(int face, const double bary[3])>;
+// For every texel a face covers (plus a 1.5-texel margin, lib/bake.h) calls shade with the
+// face and the texel's barycentric weights on it.
+using TexelShader = std::function<Vec3d(int face, const double bary[3])>;
 NormalImage bakeNormals(const TriMesh& m, const std::vector<FaceUV>& texCoords, int width,
                         int height, const TexelShader& shade);
+// Fills the uncovered texels ring by ring, keeping the neighbours' mean length (it
+// carries the crack shading).
 void dilate(NormalImage& img);
 bool writeNormalJpeg(const std::string& path, const NormalImage& img, int quality);

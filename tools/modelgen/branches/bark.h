@@ -1,10 +1,7 @@
 // Procedural relief: gradient noise and the bark that the normal maps carry.
 #pragma once
 
-#include "geom.h"
-
-// Gradient noise in about -1..1, the same on every machine (own permutation table).
-double noise3(V3 p);
+#include "lib/vec.h"
 
 struct BarkStyle {
     double across = 22;   // crack frequency around a branch, per unit
@@ -16,4 +13,4 @@ struct BarkStyle {
 // Object-space normal of bark on a surface point p with smooth normal n, on a branch whose
 // axis runs along t; strength fades the relief (0 = smooth). The result may be shorter
 // than one: that darkens cracks under DOT3 lighting.
-V3 barkNormal(const BarkStyle& s, V3 p, V3 n, V3 t, double strength);
+Vec3d barkNormal(const BarkStyle& s, Vec3d p, Vec3d n, Vec3d t, double strength);

@@ -6,16 +6,16 @@
 #include "mesh.h"
 #include "models.h"
 
-Branch bentBranch(Rng& rng, V3 start, V3 dir, double len, double r0, double r1, double wander,
-                  V3 pull, int segments) {
+Branch bentBranch(Rng64& rng, Vec3d start, Vec3d dir, double len, double r0, double r1, double wander,
+                  Vec3d pull, int segments) {
     Branch b;
-    V3 p = start, d = normalized(dir);
+    Vec3d p = start, d = normalizeByInverse(dir);
     for (int i = 0; i <= segments; ++i) {
         double t = double(i) / segments;
         b.points.push_back(p);
         b.radii.push_back(r0 + (r1 - r0) * t);
-        V3 side = rotateAbout(perpendicular(d), d, rng.range(0, 2 * kPi));
-        d = normalized(d + side * (wander * rng.range(0.3, 1.0)) + pull);
+        Vec3d side = rotateAbout(perpendicular(d), d, rng.range(0, 2 * kPi));
+        d = normalizeByInverse(d + side * (wander * rng.range(0.3, 1.0)) + pull);
         p += d * (len / segments);
     }
     return b;
@@ -23,8 +23,8 @@ Branch bentBranch(Rng& rng, V3 start, V3 dir, double len, double r0, double r1, 
 
 namespace {
 
-double segmentDistance(V3 p, V3 a, V3 b, double* t) {
-    V3 e = b - a;
+double segmentDistance(Vec3d p, Vec3d a, Vec3d b, double* t) {
+    Vec3d e = b - a;
     double len2 = dot(e, e);
     *t = len2 > 0 ? std::clamp(dot(p - a, e) / len2, 0.0, 1.0) : 0.0;
     return length(p - (a + e * *t));
@@ -42,7 +42,7 @@ bool crowds(const BranchField& f, const Branch& b, double skip, double margin, i
         for (int s = 0; s < 3; ++s) {
             if (i == 0 && s > 0) break;
             double w = s / 3.0;
-            V3 p = i == 0 ? b.points[0] : lerp(b.points[i], b.points[i - 1], w);
+            Vec3d p = i == 0 ? b.points[0] : lerp(b.points[i], b.points[i - 1], w);
             double rp = i == 0 ? b.radii[0] : b.radii[i] + (b.radii[i - 1] - b.radii[i]) * w;
             for (size_t oi = 0; oi < f.branches.size(); ++oi) {
                 if (int(oi) == parent && along < parentSkip) continue;
@@ -73,8 +73,8 @@ bool finishBranchModel(const char* name, const TriMesh& m, const std::vector<Fac
         return false;
     }
     if (mapPath.empty()) return true;
-    std::vector<V3> normals = areaWeightedNormals(m);
-    std::vector<V3> tangents(m.verts.size());
+    std::vector<Vec3d> normals = areaWeightedNormals(m);
+    std::vector<Vec3d> tangents(m.verts.size());
     std::vector<double> strength(m.verts.size());
     for (size_t v = 0; v < m.verts.size(); ++v) {
         FieldSample s = fieldSample(f, m.verts[v]);
@@ -85,7 +85,7 @@ bool finishBranchModel(const char* name, const TriMesh& m, const std::vector<Fac
     }
     NormalImage img = bakeNormals(m, uv, mapSize, mapSize, [&](int face, const double* w) {
         const Tri& t = m.faces[face];
-        V3 p{}, n{}, tg{};
+        Vec3d p{}, n{}, tg{};
         double st = 0;
         for (int k = 0; k < 3; ++k) {
             p += m.verts[t[k]] * w[k];

@@ -7,7 +7,7 @@
 
 #include "charts.h"
 #include "mesh.h"
-#include "model_file.h"
+#include "model_layout.h"
 #include "surface.h"
 
 namespace {
@@ -36,7 +36,7 @@ std::vector<FaceUV> sharedLayout(const TriMesh& m) {
     std::vector<FaceUV> uv(m.faces.size());
     for (size_t f = 0; f < m.faces.size(); ++f)
         for (int k = 0; k < 3; ++k) {
-            V3 p = m.verts[m.faces[f][k]];
+            Vec3d p = m.verts[m.faces[f][k]];
             uv[f][k] = {0, 0.5 + 0.25 * p.x, 0.5 + 0.25 * p.y};
         }
     return uv;
@@ -54,7 +54,7 @@ TEST(BranchSurface, ExactFaceCountOnAClosedGenusZeroMesh) {
         EXPECT_GT(minFaceArea(m), 0.0);
         EXPECT_GT(signedVolume(m), 0.0) << "faces must wind outwards";
         // Every vertex lies on the implicit surface.
-        for (V3 p : m.verts)
+        for (Vec3d p : m.verts)
             EXPECT_NEAR(fieldValue(f, p), 0.0, 1e-4);
     }
 }

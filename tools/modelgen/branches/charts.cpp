@@ -8,20 +8,20 @@ TubeFrames makeTubeFrames(const BranchField& f) {
     TubeFrames tf;
     tf.field = &f;
     for (const Branch& b : f.branches) {
-        std::vector<V3> n(b.points.size());
-        V3 t0 = b.points.size() > 1 ? normalized(b.points[1] - b.points[0]) : v3(0, 1, 0);
-        V3 cur = perpendicular(t0);
+        std::vector<Vec3d> n(b.points.size());
+        Vec3d t0 = b.points.size() > 1 ? normalizeByInverse(b.points[1] - b.points[0]) : v3(0, 1, 0);
+        Vec3d cur = perpendicular(t0);
         for (size_t i = 0; i < b.points.size(); ++i) {
-            V3 t;
+            Vec3d t;
             if (b.points.size() == 1)
                 t = t0;
             else if (i == 0)
                 t = t0;
             else if (i + 1 == b.points.size())
-                t = normalized(b.points[i] - b.points[i - 1]);
+                t = normalizeByInverse(b.points[i] - b.points[i - 1]);
             else
-                t = normalized(b.points[i + 1] - b.points[i - 1]);
-            cur = normalized(cur - t * dot(cur, t));
+                t = normalizeByInverse(b.points[i + 1] - b.points[i - 1]);
+            cur = normalizeByInverse(cur - t * dot(cur, t));
             n[i] = cur;
         }
         tf.normals.push_back(n);
@@ -29,18 +29,18 @@ TubeFrames makeTubeFrames(const BranchField& f) {
     return tf;
 }
 
-void tubeCoords(const TubeFrames& tf, int branch, V3 p, double* angle, double* along,
+void tubeCoords(const TubeFrames& tf, int branch, Vec3d p, double* angle, double* along,
                 double* dist) {
     const Branch& b = tf.field->branches[branch];
-    const std::vector<V3>& nrm = tf.normals[branch];
+    const std::vector<Vec3d>& nrm = tf.normals[branch];
     double best = 1e300, acc = 0;
-    V3 bc = b.points[0], bt = v3(0, 1, 0), bn = nrm[0];
+    Vec3d bc = b.points[0], bt = v3(0, 1, 0), bn = nrm[0];
     double balong = 0;
     for (size_t i = 0; i + 1 < b.points.size(); ++i) {
-        V3 a = b.points[i], e = b.points[i + 1] - a;
+        Vec3d a = b.points[i], e = b.points[i + 1] - a;
         double len2 = dot(e, e), len = std::sqrt(len2);
         double t = len2 > 0 ? std::clamp(dot(p - a, e) / len2, 0.0, 1.0) : 0.0;
-        V3 c = a + e * t;
+        Vec3d c = a + e * t;
         double d = length(p - c);
         if (d < best) {
             best = d;
@@ -51,21 +51,21 @@ void tubeCoords(const TubeFrames& tf, int branch, V3 p, double* angle, double* a
         }
         acc += len;
     }
-    bn = normalized(bn - bt * dot(bn, bt));
-    V3 bb = cross(bt, bn);
-    V3 r = p - bc;
+    bn = normalizeByInverse(bn - bt * dot(bn, bt));
+    Vec3d bb = cross(bt, bn);
+    Vec3d r = p - bc;
     *angle = std::atan2(dot(r, bb), dot(r, bn));
     // Beyond the ends, keep going along the axis so caps do not fold onto one line.
     *along = balong + dot(r, bt);
-    V3 radial = r - bt * dot(r, bt);
+    Vec3d radial = r - bt * dot(r, bt);
     *dist = length(radial);
 }
 
-ChartParam planarChart(V3 origin, V3 normal) {
+ChartParam planarChart(Vec3d origin, Vec3d normal) {
     ChartParam c;
     c.kind = ChartParam::Planar;
     c.origin = origin;
-    V3 n = normalized(normal);
+    Vec3d n = normalizeByInverse(normal);
     c.axisU = perpendicular(n);
     c.axisV = cross(n, c.axisU);
     return c;
@@ -78,7 +78,7 @@ FaceUV faceChartCorners(const TriMesh& m, const ChartLayout& c, const TubeFrames
     FaceUV out;
     if (cp.kind == ChartParam::Planar) {
         for (int k = 0; k < 3; ++k) {
-            V3 d = m.verts[t[k]] - cp.origin;
+            Vec3d d = m.verts[t[k]] - cp.origin;
             out[k] = {ci * 2, dot(d, cp.axisU), dot(d, cp.axisV)};
         }
         return out;
@@ -189,7 +189,7 @@ bool tuneVertexCount(const TriMesh& m, ChartLayout& c, const TubeFrames& tf, int
             int bestChart = -2, bestDelta = 0;
             for (int cand : candidates) {
                 if (cand == -1) {
-                    V3 n = faceNormalRaw(m, m.faces[f]);
+                    Vec3d n = faceNormalRaw(m, m.faces[f]);
                     c.charts.push_back(planarChart(m.verts[m.faces[f][0]], n));
                     c.faceChart[f] = int(c.charts.size()) - 1;
                 } else {
@@ -212,7 +212,7 @@ bool tuneVertexCount(const TriMesh& m, ChartLayout& c, const TubeFrames& tf, int
             }
             if (bestChart == -2) continue;
             if (bestChart == -1) {
-                V3 n = faceNormalRaw(m, m.faces[f]);
+                Vec3d n = faceNormalRaw(m, m.faces[f]);
                 c.charts.push_back(planarChart(m.verts[m.faces[f][0]], n));
                 bestChart = int(c.charts.size()) - 1;
             }

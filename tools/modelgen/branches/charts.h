@@ -4,11 +4,11 @@
 #pragma once
 
 #include "field.h"
-#include "model_file.h"
+#include "model_layout.h"
 
 struct ChartParam {
     enum Kind { Planar, Tube } kind = Planar;
-    V3 origin, axisU, axisV; // planar: u, v = offsets along axisU, axisV
+    Vec3d origin, axisU, axisV; // planar: u, v = offsets along axisU, axisV
     int branch = -1;         // tube: the branch whose axis it unrolls around
     double seamAngle = 0;    // tube: where the unrolled chart is cut
 };
@@ -21,13 +21,13 @@ struct ChartLayout {
 // A parallel-transported frame along every branch, so the unrolling angle does not twist.
 struct TubeFrames {
     const BranchField* field = nullptr;
-    std::vector<std::vector<V3>> normals; // per branch point
+    std::vector<std::vector<Vec3d>> normals; // per branch point
 };
 
 TubeFrames makeTubeFrames(const BranchField& f);
 // Angle about the axis (-pi..pi], arc length along it and distance from it.
-void tubeCoords(const TubeFrames& tf, int branch, V3 p, double* angle, double* along, double* dist);
-ChartParam planarChart(V3 origin, V3 normal);
+void tubeCoords(const TubeFrames& tf, int branch, Vec3d p, double* angle, double* along, double* dist);
+ChartParam planarChart(Vec3d origin, Vec3d normal);
 
 // Chart-local corner coordinates (surface units) and copy keys for every face.
 FaceUV faceChartCorners(const TriMesh& m, const ChartLayout& c, const TubeFrames& tf, int face);

@@ -14,11 +14,11 @@ struct BranchDistance {
     double d;
     double along;
     double radius;
-    V3 axisPoint;
-    V3 tangent;
+    Vec3d axisPoint;
+    Vec3d tangent;
 };
 
-BranchDistance branchDistance(const Branch& b, V3 p) {
+BranchDistance branchDistance(const Branch& b, Vec3d p) {
     BranchDistance best{1e300, 0, 0, b.points[0], v3(0, 1, 0)};
     if (b.points.size() == 1) {
         best.d = length(p - b.points[0]) - b.radii[0];
@@ -27,10 +27,10 @@ BranchDistance branchDistance(const Branch& b, V3 p) {
     }
     double along = 0;
     for (size_t i = 0; i + 1 < b.points.size(); ++i) {
-        V3 a = b.points[i], e = b.points[i + 1] - a;
+        Vec3d a = b.points[i], e = b.points[i + 1] - a;
         double len2 = dot(e, e), len = std::sqrt(len2);
         double t = len2 > 0 ? std::clamp(dot(p - a, e) / len2, 0.0, 1.0) : 0.0;
-        V3 c = a + e * t;
+        Vec3d c = a + e * t;
         double r = b.radii[i] + (b.radii[i + 1] - b.radii[i]) * t;
         double d = length(p - c) - r;
         if (d < best.d) best = {d, along + t * len, r, c, len > 0 ? e * (1 / len) : best.tangent};
@@ -39,11 +39,11 @@ BranchDistance branchDistance(const Branch& b, V3 p) {
     return best;
 }
 
-bool inBox(V3 p, V3 lo, V3 hi) {
+bool inBox(Vec3d p, Vec3d lo, Vec3d hi) {
     return p.x >= lo.x && p.y >= lo.y && p.z >= lo.z && p.x <= hi.x && p.y <= hi.y && p.z <= hi.z;
 }
 
-const std::vector<int>& cellBranches(const BranchField& f, V3 p) {
+const std::vector<int>& cellBranches(const BranchField& f, Vec3d p) {
     static const std::vector<int> none;
     int c[3];
     double q[3] = {p.x - f.gridLo.x, p.y - f.gridLo.y, p.z - f.gridLo.z};
@@ -58,15 +58,15 @@ const std::vector<int>& cellBranches(const BranchField& f, V3 p) {
 
 void prepareField(BranchField& f) {
     size_t n = f.branches.size();
-    f.boxLo.assign(n, V3{});
-    f.boxHi.assign(n, V3{});
-    V3 lo{1e300, 1e300, 1e300}, hi{-1e300, -1e300, -1e300};
+    f.boxLo.assign(n, Vec3d{});
+    f.boxHi.assign(n, Vec3d{});
+    Vec3d lo{1e300, 1e300, 1e300}, hi{-1e300, -1e300, -1e300};
     for (size_t i = 0; i < n; ++i) {
         const Branch& b = f.branches[i];
         double rmax = *std::max_element(b.radii.begin(), b.radii.end());
         double g = rmax + kReach * f.blend;
-        V3 blo{1e300, 1e300, 1e300}, bhi{-1e300, -1e300, -1e300};
-        for (V3 p : b.points) {
+        Vec3d blo{1e300, 1e300, 1e300}, bhi{-1e300, -1e300, -1e300};
+        for (Vec3d p : b.points) {
             blo = {std::min(blo.x, p.x - g), std::min(blo.y, p.y - g), std::min(blo.z, p.z - g)};
             bhi = {std::max(bhi.x, p.x + g), std::max(bhi.y, p.y + g), std::max(bhi.z, p.z + g)};
         }
@@ -96,7 +96,7 @@ void prepareField(BranchField& f) {
     }
 }
 
-FieldSample fieldSample(const BranchField& f, V3 p) {
+FieldSample fieldSample(const BranchField& f, Vec3d p) {
     // Smooth union as -k log(sum exp(-d / k)), offset by the smallest d against overflow.
     double dmin = 1e300;
     BranchDistance best{};
@@ -122,11 +122,11 @@ FieldSample fieldSample(const BranchField& f, V3 p) {
     return {value, bestBranch, best.along, best.radius, best.axisPoint, best.tangent};
 }
 
-double fieldValue(const BranchField& f, V3 p) {
+double fieldValue(const BranchField& f, Vec3d p) {
     return fieldSample(f, p).value;
 }
 
-V3 fieldGradient(const BranchField& f, V3 p) {
+Vec3d fieldGradient(const BranchField& f, Vec3d p) {
     const double h = 1e-5;
     return v3(fieldValue(f, p + v3(h, 0, 0)) - fieldValue(f, p - v3(h, 0, 0)),
               fieldValue(f, p + v3(0, h, 0)) - fieldValue(f, p - v3(0, h, 0)),
@@ -134,13 +134,13 @@ V3 fieldGradient(const BranchField& f, V3 p) {
            (0.5 / h);
 }
 
-V3 projectToSurface(const BranchField& f, V3 p) {
+Vec3d projectToSurface(const BranchField& f, Vec3d p) {
     const double h = 1e-6;
     for (int it = 0; it < 6; ++it) {
         double v = fieldValue(f, p);
         if (std::fabs(v) < 1e-7) break;
         // Forward differences are plenty for Newton steps and save three evaluations.
-        V3 g = v3(fieldValue(f, p + v3(h, 0, 0)) - v, fieldValue(f, p + v3(0, h, 0)) - v,
+        Vec3d g = v3(fieldValue(f, p + v3(h, 0, 0)) - v, fieldValue(f, p + v3(0, h, 0)) - v,
                   fieldValue(f, p + v3(0, 0, h)) - v) *
                (1.0 / h);
         double g2 = dot(g, g);
@@ -151,7 +151,7 @@ V3 projectToSurface(const BranchField& f, V3 p) {
 }
 
 TriMesh polygoniseField(const BranchField& f, double cell) {
-    V3 lo = f.gridLo;
+    Vec3d lo = f.gridLo;
     int nx = int((f.gridDim[0] * f.gridCell) / cell) + 2;
     int ny = int((f.gridDim[1] * f.gridCell) / cell) + 2;
     int nz = int((f.gridDim[2] * f.gridCell) / cell) + 2;
@@ -172,7 +172,7 @@ TriMesh polygoniseField(const BranchField& f, double cell) {
         for (int z = c0[2]; z <= c1[2]; ++z)
             for (int y = c0[1]; y <= c1[1]; ++y)
                 for (int x = c0[0]; x <= c1[0]; ++x) {
-                    V3 p = lo + v3(x * cell, y * cell, z * cell);
+                    Vec3d p = lo + v3(x * cell, y * cell, z * cell);
                     if (!inBox(p, f.boxLo[i], f.boxHi[i])) continue;
                     double d = branchDistance(f.branches[i], p).d;
                     size_t n = node(x, y, z);
@@ -208,8 +208,8 @@ TriMesh polygoniseField(const BranchField& f, double cell) {
         edgeVertex.emplace(key, id);
         return id;
     };
-    auto emit = [&](int a, int b, int c, V3 outward) {
-        V3 n = cross(m.verts[b] - m.verts[a], m.verts[c] - m.verts[a]);
+    auto emit = [&](int a, int b, int c, Vec3d outward) {
+        Vec3d n = cross(m.verts[b] - m.verts[a], m.verts[c] - m.verts[a]);
         if (dot(n, outward) < 0) std::swap(b, c);
         m.faces.push_back({a, b, c});
     };
@@ -244,12 +244,12 @@ TriMesh polygoniseField(const BranchField& f, double cell) {
                             pz = int(n / (size_t(nx) * ny));
                         return lo + v3(px * cell, py * cell, pz * cell);
                     };
-                    V3 ci{}, co{};
+                    Vec3d ci{}, co{};
                     for (int k = 0; k < ni; ++k)
                         ci += npos(in[k]) * (1.0 / ni);
                     for (int k = 0; k < no; ++k)
                         co += npos(out[k]) * (1.0 / no);
-                    V3 outward = co - ci;
+                    Vec3d outward = co - ci;
                     if (ni == 1 || no == 1) {
                         size_t apex = ni == 1 ? in[0] : out[0];
                         size_t* others = ni == 1 ? out : in;

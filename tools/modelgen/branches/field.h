@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "geom.h"
+#include "mesh.h"
 
 struct Branch {
-    std::vector<V3> points;    // the axis; one point makes a ball
+    std::vector<Vec3d> points;    // the axis; one point makes a ball
     std::vector<double> radii; // one per point
     double bark = 1.0;         // scales the bark relief baked onto this branch
 };
@@ -17,8 +17,8 @@ struct BranchField {
     double blend = 0.02; // smooth-union width: larger gives rounder forks
 
     // Filled by prepareField.
-    std::vector<V3> boxLo, boxHi; // per branch, grown by the reach of its smooth-union term
-    V3 gridLo;
+    std::vector<Vec3d> boxLo, boxHi; // per branch, grown by the reach of its smooth-union term
+    Vec3d gridLo;
     double gridCell = 0.1;
     int gridDim[3] = {0, 0, 0};
     std::vector<std::vector<int>> gridBranches;
@@ -31,16 +31,16 @@ struct FieldSample {
     int branch;
     double along; // arc length of the closest axis point from the branch start
     double radius;
-    V3 axisPoint;
-    V3 tangent;
+    Vec3d axisPoint;
+    Vec3d tangent;
 };
 
 void prepareField(BranchField& f);
-double fieldValue(const BranchField& f, V3 p);
-FieldSample fieldSample(const BranchField& f, V3 p);
-V3 fieldGradient(const BranchField& f, V3 p);
+double fieldValue(const BranchField& f, Vec3d p);
+FieldSample fieldSample(const BranchField& f, Vec3d p);
+Vec3d fieldGradient(const BranchField& f, Vec3d p);
 // Newton steps onto the zero set.
-V3 projectToSurface(const BranchField& f, V3 p);
+Vec3d projectToSurface(const BranchField& f, Vec3d p);
 
 // Samples the field on a grid and polygonises its zero set with marching tetrahedra, which
 // always gives a closed manifold. cell is the grid spacing.

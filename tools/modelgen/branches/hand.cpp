@@ -19,20 +19,20 @@ constexpr int kMapSize = 2048;
 constexpr int kCell = 15; // texels per cell, two triangles each
 constexpr int kBlock = 4; // cells per side of the block that one surface patch fills
 
-V3 toModel(V3 p) {
+Vec3d toModel(Vec3d p) {
     return v3(p.x, -p.y, -p.z);
 }
 
 struct HandBuilder {
     BranchField field;
-    Rng rng{4};
+    Rng64 rng{4};
 
     int add(Branch b) {
         field.branches.push_back(std::move(b));
         return int(field.branches.size()) - 1;
     }
 
-    Branch polyline(std::initializer_list<V3> pts, std::initializer_list<double> radii) {
+    Branch polyline(std::initializer_list<Vec3d> pts, std::initializer_list<double> radii) {
         Branch b;
         b.points.assign(pts.begin(), pts.end());
         b.radii.assign(radii.begin(), radii.end());
@@ -45,11 +45,11 @@ struct HandBuilder {
         Branch out;
         size_t n = in.points.size();
         for (size_t i = 0; i + 1 < n; ++i) {
-            V3 p0 = in.points[i ? i - 1 : 0], p1 = in.points[i], p2 = in.points[i + 1];
-            V3 p3 = in.points[i + 2 < n ? i + 2 : n - 1];
+            Vec3d p0 = in.points[i ? i - 1 : 0], p1 = in.points[i], p2 = in.points[i + 1];
+            Vec3d p3 = in.points[i + 2 < n ? i + 2 : n - 1];
             for (int s = 0; s < perSpan; ++s) {
                 double t = double(s) / perSpan, t2 = t * t, t3 = t2 * t;
-                V3 p = (p1 * 2 + (p2 - p0) * t + (p0 * 2 - p1 * 5 + p2 * 4 - p3) * t2 +
+                Vec3d p = (p1 * 2 + (p2 - p0) * t + (p0 * 2 - p1 * 5 + p2 * 4 - p3) * t2 +
                         (p1 * 3 - p0 - p2 * 3 + p3) * t3) *
                        0.5;
                 out.points.push_back(p);
@@ -72,23 +72,23 @@ struct HandBuilder {
     }
 
     // A twig out of branch 'parent' at its point index k, if it keeps clear of the rest.
-    void twig(int parent, size_t k, V3 dir, double len, double r0, bool fork) {
+    void twig(int parent, size_t k, Vec3d dir, double len, double r0, bool fork) {
         const Branch& p = field.branches[parent];
-        V3 at = p.points[std::min(k, p.points.size() - 1)];
+        Vec3d at = p.points[std::min(k, p.points.size() - 1)];
         for (int attempt = 0; attempt < 8; ++attempt) {
             Branch b = bentBranch(rng, at, dir, len, r0, r0 * 0.45, 0.18, v3(0, 0.05, 0),
                                   std::max(3, int(len / 0.05)));
             double pr = p.radii[std::min(k, p.radii.size() - 1)];
             if (crowds(field, b, 2 * (pr + r0), 0.04, parent, 0.6 * len)) {
-                dir = normalized(
+                dir = normalizeByInverse(
                     dir + v3(rng.range(-0.3, 0.3), rng.range(-0.1, 0.3), rng.range(-0.3, 0.3)));
                 continue;
             }
             int self = add(b);
             if (fork) {
-                V3 tip = normalized(b.points.back() - b.points[b.points.size() - 2]);
-                V3 side = rotateAbout(perpendicular(tip), tip, rng.range(0, 2 * kPi));
-                twig(self, b.points.size() * 2 / 3, normalized(tip + side * 0.9), len * 0.5,
+                Vec3d tip = normalizeByInverse(b.points.back() - b.points[b.points.size() - 2]);
+                Vec3d side = rotateAbout(perpendicular(tip), tip, rng.range(0, 2 * kPi));
+                twig(self, b.points.size() * 2 / 3, normalizeByInverse(tip + side * 0.9), len * 0.5,
                      r0 * 0.6, false);
             }
             return;
@@ -105,7 +105,7 @@ struct HandBuilder {
                 double y = -2.62 + 1.32 * t;
                 double a = 2 * kPi * s / 3 + 1.15 * 2 * kPi * t;
                 double spread = 0.075 + 0.025 * std::sin(kPi * t);
-                V3 c = v3(0.03 * std::sin(2.1 * t), y, -0.02 * t);
+                Vec3d c = v3(0.03 * std::sin(2.1 * t), y, -0.02 * t);
                 b.points.push_back(c + v3(spread * std::cos(a), 0, spread * std::sin(a) * 0.8));
                 b.radii.push_back(0.118 - 0.02 * t);
             }
@@ -134,17 +134,17 @@ struct HandBuilder {
         }
         // Fingers: three phalanges each, curling slightly towards the palm side.
         for (int f = 0; f < 4; ++f) {
-            V3 base = v3(knuckleX[f], knuckleY[f], 0.0);
-            V3 d = normalized(v3(std::sin(fingerTilt[f]), std::cos(fingerTilt[f]), 0));
+            Vec3d base = v3(knuckleX[f], knuckleY[f], 0.0);
+            Vec3d d = normalizeByInverse(v3(std::sin(fingerTilt[f]), std::cos(fingerTilt[f]), 0));
             double l = fingerLen[f];
             double seg[3] = {0.42 * l, 0.33 * l, 0.25 * l};
             double curl[3] = {0.12, 0.2, 0.22};
             Branch b;
             b.points.push_back(base);
             b.radii.push_back(0.086);
-            V3 p = base;
+            Vec3d p = base;
             for (int k = 0; k < 3; ++k) {
-                d = normalized(rotateAbout(d, v3(1, 0, 0), -curl[k]));
+                d = normalizeByInverse(rotateAbout(d, v3(1, 0, 0), -curl[k]));
                 p += d * seg[k];
                 b.points.push_back(p);
                 // Gnarled: each joint a little off the straight line.
@@ -164,19 +164,19 @@ struct HandBuilder {
         add(ts);
         // Twigs sprouting from the outer edges, the forearm and the backs of the fingers.
         int nFingerStart = int(metacarpals.back()) + 1;
-        twig(stems[0], 8, normalized(v3(-1, 0.6, -0.2)), 0.42, 0.045, true);
-        twig(stems[1], 15, normalized(v3(1, 0.75, -0.3)), 0.38, 0.04, true);
-        twig(stems[2], 4, normalized(v3(-0.7, 0.2, -0.8)), 0.3, 0.04, true);
-        twig(metacarpals[3], 5, normalized(v3(-1, 0.35, -0.35)), 0.3, 0.038, true);
+        twig(stems[0], 8, normalizeByInverse(v3(-1, 0.6, -0.2)), 0.42, 0.045, true);
+        twig(stems[1], 15, normalizeByInverse(v3(1, 0.75, -0.3)), 0.38, 0.04, true);
+        twig(stems[2], 4, normalizeByInverse(v3(-0.7, 0.2, -0.8)), 0.3, 0.04, true);
+        twig(metacarpals[3], 5, normalizeByInverse(v3(-1, 0.35, -0.35)), 0.3, 0.038, true);
         for (int f = 0; f < 4; ++f) {
             int fb = nFingerStart + f;
-            twig(fb, 7, normalized(v3(0.15 * (f - 1.5), 0.4, -1)), 0.16, 0.03, false);
+            twig(fb, 7, normalizeByInverse(v3(0.15 * (f - 1.5), 0.4, -1)), 0.16, 0.03, false);
         }
-        twig(nFingerStart + 1, 14, normalized(v3(0.1, 0.6, -1)), 0.13, 0.025, false);
+        twig(nFingerStart + 1, 14, normalizeByInverse(v3(0.1, 0.6, -1)), 0.13, 0.025, false);
         int thumbIndex = nFingerStart + 4;
-        twig(thumbIndex, 12, normalized(v3(0.8, 0.2, -0.7)), 0.2, 0.03, false);
+        twig(thumbIndex, 12, normalizeByInverse(v3(0.8, 0.2, -0.7)), 0.2, 0.03, false);
         for (Branch& b : field.branches)
-            for (V3& p : b.points)
+            for (Vec3d& p : b.points)
                 p = toModel(p);
     }
 };
@@ -237,8 +237,8 @@ void placeInCell(const TriMesh& m, int f, std::pair<int, int> cell, bool upper, 
     int r = 0;
     double best = -2;
     for (int k = 0; k < 3; ++k) {
-        V3 a = normalized(m.verts[t[(k + 1) % 3]] - m.verts[t[k]]);
-        V3 b = normalized(m.verts[t[(k + 2) % 3]] - m.verts[t[k]]);
+        Vec3d a = normalizeByInverse(m.verts[t[(k + 1) % 3]] - m.verts[t[k]]);
+        Vec3d b = normalizeByInverse(m.verts[t[(k + 2) % 3]] - m.verts[t[k]]);
         double ang = std::acos(std::clamp(dot(a, b), -1.0, 1.0));
         if (ang > best) {
             best = ang;
@@ -282,16 +282,16 @@ int hilbert2Index(int n, int x, int y) {
 // order of their seeds, so that neighbouring blocks hold neighbouring patches.
 std::vector<FaceUV> cellLayout(const TriMesh& m) {
     const size_t nf = m.faces.size();
-    std::vector<V3> centre(nf), normal(nf);
+    std::vector<Vec3d> centre(nf), normal(nf);
     for (size_t f = 0; f < nf; ++f) {
         const Tri& t = m.faces[f];
         centre[f] = (m.verts[t[0]] + m.verts[t[1]] + m.verts[t[2]]) * (1.0 / 3);
-        normal[f] = normalized(faceNormalRaw(m, t));
+        normal[f] = normalizeByInverse(faceNormalRaw(m, t));
     }
     // Seeds in 3D Hilbert order of points pushed out along the normals, so the two sides of
     // a thin finger sort apart.
-    V3 lo{1e300, 1e300, 1e300}, hi{-1e300, -1e300, -1e300};
-    std::vector<V3> key(nf);
+    Vec3d lo{1e300, 1e300, 1e300}, hi{-1e300, -1e300, -1e300};
+    std::vector<Vec3d> key(nf);
     for (size_t f = 0; f < nf; ++f) {
         key[f] = centre[f] + normal[f] * 0.35;
         lo = {std::min(lo.x, key[f].x), std::min(lo.y, key[f].y), std::min(lo.z, key[f].z)};
@@ -300,7 +300,7 @@ std::vector<FaceUV> cellLayout(const TriMesh& m) {
     double scale = 1023.0 / std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
     std::vector<std::pair<uint64_t, int>> seedOrder;
     for (size_t f = 0; f < nf; ++f) {
-        V3 q = (key[f] - lo) * scale;
+        Vec3d q = (key[f] - lo) * scale;
         seedOrder.push_back({hilbert3(uint32_t(q.x), uint32_t(q.y), uint32_t(q.z), 10), int(f)});
     }
     std::sort(seedOrder.begin(), seedOrder.end());
@@ -354,11 +354,11 @@ std::vector<FaceUV> cellLayout(const TriMesh& m) {
         }
         if (next - blockStart >= blockCells) blockStart = next - (next - blockStart) % blockCells;
         // Inside the patch: 2D Hilbert order over its own plane.
-        V3 n{};
+        Vec3d n{};
         for (int f : members)
             n += normal[f];
-        n = normalized(n);
-        V3 a = perpendicular(n), b = cross(n, a);
+        n = normalizeByInverse(n);
+        Vec3d a = perpendicular(n), b = cross(n, a);
         double u0 = 1e300, u1 = -1e300, v0 = 1e300, v1 = -1e300;
         for (int f : members) {
             u0 = std::min(u0, dot(centre[f], a)), u1 = std::max(u1, dot(centre[f], a));

@@ -79,7 +79,7 @@ int connectedComponents(const TriMesh& m) {
 
 void dropUnusedVertices(TriMesh& m) {
     std::vector<int> remap(m.verts.size(), -1);
-    std::vector<V3> verts;
+    std::vector<Vec3d> verts;
     for (Tri& f : m.faces)
         for (int& v : f) {
             if (remap[v] < 0) {
@@ -122,15 +122,15 @@ double signedVolume(const TriMesh& m) {
     return v;
 }
 
-std::vector<V3> areaWeightedNormals(const TriMesh& m) {
-    std::vector<V3> n(m.verts.size());
+std::vector<Vec3d> areaWeightedNormals(const TriMesh& m) {
+    std::vector<Vec3d> n(m.verts.size());
     for (const Tri& f : m.faces) {
-        V3 fn = faceNormalRaw(m, f);
+        Vec3d fn = faceNormalRaw(m, f);
         for (int v : f)
             n[v] += fn;
     }
-    for (V3& x : n)
-        x = normalized(x);
+    for (Vec3d& x : n)
+        x = normalizeByInverse(x);
     return n;
 }
 

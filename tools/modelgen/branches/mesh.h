@@ -3,7 +3,18 @@
 
 #include <string>
 
-#include "geom.h"
+#include "lib/model_file.h"
+#include "lib/vec.h"
+
+// A triangle mesh with one vertex per position, as the branch models are grown.
+struct TriMesh {
+    std::vector<Vec3d> verts;
+    std::vector<Tri> faces;
+};
+
+inline Vec3d faceNormalRaw(const TriMesh& m, const Tri& f) {
+    return cross(m.verts[f[1]] - m.verts[f[0]], m.verts[f[2]] - m.verts[f[0]]);
+}
 
 // Number of edges (each undirected edge once) and whether every edge has exactly two faces
 // that use it in opposite directions. On failure, why says where.
@@ -16,7 +27,7 @@ void dropUnusedVertices(TriMesh& m);
 double surfaceArea(const TriMesh& m);
 double signedVolume(const TriMesh& m);
 // Area-weighted unit vertex normals, used for the base shading of the bakes.
-std::vector<V3> areaWeightedNormals(const TriMesh& m);
+std::vector<Vec3d> areaWeightedNormals(const TriMesh& m);
 double minFaceArea(const TriMesh& m);
 // Prints counts and returns false (with a message) unless m is one closed genus-0 surface.
 bool checkSphereTopology(const TriMesh& m, const char* name);

@@ -15,7 +15,7 @@ struct Edge {
 // A triangle mesh that can be edited in place: faces are killed rather than erased, and
 // every vertex keeps the list of its live faces.
 struct EditMesh {
-    std::vector<V3> p;
+    std::vector<Vec3d> p;
     std::vector<Tri> f;
     std::vector<char> dead;
     std::vector<std::vector<int>> vf;
@@ -68,7 +68,7 @@ struct EditMesh {
 
     int valence(int v) const { return int(vf[v].size()); } // closed: faces == edges
 
-    V3 normalOf(const Tri& t) const { return cross(p[t[1]] - p[t[0]], p[t[2]] - p[t[0]]); }
+    Vec3d normalOf(const Tri& t) const { return cross(p[t[1]] - p[t[0]], p[t[2]] - p[t[0]]); }
 
     void removeFaceFrom(int v, int fi) {
         auto& l = vf[v];
@@ -84,7 +84,7 @@ struct EditMesh {
         ++liveFaces;
     }
 
-    bool split(int a, int b, V3 at) {
+    bool split(int a, int b, Vec3d at) {
         int ef[2];
         if (edgeFaces(a, b, ef) != 2) return false;
         int m = int(p.size());
@@ -107,7 +107,7 @@ struct EditMesh {
 
     // Moves a onto b (b goes to 'at'). Refuses anything that would break the manifold,
     // fold a face over or make an edge longer than maxLen.
-    bool collapse(int a, int b, V3 at, double maxLen) {
+    bool collapse(int a, int b, Vec3d at, double maxLen) {
         int ef[2];
         if (edgeFaces(a, b, ef) != 2) return false;
         int c = third(f[ef[0]], a, b), d = third(f[ef[1]], a, b);
@@ -131,13 +131,13 @@ struct EditMesh {
             for (int fi : vf[v]) {
                 if (fi == ef[0] || fi == ef[1]) continue;
                 Tri t = f[fi];
-                V3 before = normalOf(t);
+                Vec3d before = normalOf(t);
                 for (int& w : t)
                     if (w == a || w == b) w = -1;
-                V3 q[3];
+                Vec3d q[3];
                 for (int k = 0; k < 3; ++k)
                     q[k] = t[k] < 0 ? at : p[t[k]];
-                V3 after = cross(q[1] - q[0], q[2] - q[0]);
+                Vec3d after = cross(q[1] - q[0], q[2] - q[0]);
                 double la = length(after), lb = length(before);
                 if (la <= 0 || lb <= 0) return false;
                 if (dot(after, before) < 0.5 * la * lb) return false;
@@ -183,10 +183,10 @@ struct EditMesh {
         if (after >= before) return false;
         // a->b->c and b->a->d become c->d->b... keep geometry sane.
         Tri n0 = {c, a, d}, n1 = {d, b, c};
-        V3 o0 = normalOf(f[ef[0]]), o1 = normalOf(f[ef[1]]);
-        V3 m0 = normalOf(n0), m1 = normalOf(n1);
-        V3 avg = normalized(normalized(o0) + normalized(o1));
-        if (dot(normalized(m0), avg) < 0.7 || dot(normalized(m1), avg) < 0.7) return false;
+        Vec3d o0 = normalOf(f[ef[0]]), o1 = normalOf(f[ef[1]]);
+        Vec3d m0 = normalOf(n0), m1 = normalOf(n1);
+        Vec3d avg = normalizeByInverse(normalizeByInverse(o0) + normalizeByInverse(o1));
+        if (dot(normalizeByInverse(m0), avg) < 0.7 || dot(normalizeByInverse(m1), avg) < 0.7) return false;
         for (int fi : ef)
             for (int v : f[fi])
                 removeFaceFrom(v, fi);
@@ -219,7 +219,7 @@ void splitPass(EditMesh& m, const RemeshSurface& s) {
         });
         int n = 0;
         for (const Edge& ed : e) {
-            V3 mid = (m.p[ed.a] + m.p[ed.b]) * 0.5;
+            Vec3d mid = (m.p[ed.a] + m.p[ed.b]) * 0.5;
             double target = s.edgeLength(mid);
             if (ed.len <= 4.0 / 3.0 * target) continue;
             if (length(m.p[ed.a] - m.p[ed.b]) != ed.len) continue; // edge changed
@@ -237,7 +237,7 @@ void collapsePass(EditMesh& m, const RemeshSurface& s) {
     for (const Edge& ed : e) {
         if (m.vf[ed.a].empty() || m.vf[ed.b].empty()) continue;
         double cur = length(m.p[ed.a] - m.p[ed.b]);
-        V3 mid = (m.p[ed.a] + m.p[ed.b]) * 0.5;
+        Vec3d mid = (m.p[ed.a] + m.p[ed.b]) * 0.5;
         double target = s.edgeLength(mid);
         if (cur >= 0.8 * target) continue;
         m.collapse(ed.a, ed.b, s.project(mid), 4.0 / 3.0 * target);
@@ -251,17 +251,17 @@ void flipPass(EditMesh& m) {
 }
 
 void smoothPass(EditMesh& m, const RemeshSurface& s) {
-    std::vector<V3> np(m.p.size());
+    std::vector<Vec3d> np(m.p.size());
     std::vector<int> nb;
     for (size_t v = 0; v < m.p.size(); ++v) {
         np[v] = m.p[v];
         if (m.vf[v].empty()) continue;
         // Area-weighted centroid of the one-ring, moved within the tangent plane only.
-        V3 n{}, c{};
+        Vec3d n{}, c{};
         double wsum = 0;
         for (int fi : m.vf[v]) {
             const Tri& t = m.f[fi];
-            V3 fn = m.normalOf(t);
+            Vec3d fn = m.normalOf(t);
             double a = length(fn);
             n += fn;
             c += (m.p[t[0]] + m.p[t[1]] + m.p[t[2]]) * (a / 3.0);
@@ -269,8 +269,8 @@ void smoothPass(EditMesh& m, const RemeshSurface& s) {
         }
         if (wsum <= 0) continue;
         c = c * (1.0 / wsum);
-        n = normalized(n);
-        V3 d = c - m.p[v];
+        n = normalizeByInverse(n);
+        Vec3d d = c - m.p[v];
         d -= n * dot(n, d);
         np[v] = s.project(m.p[v] + d * 0.5);
     }
@@ -314,7 +314,7 @@ void adjustFaceCount(TriMesh& mesh, const RemeshSurface& s, int target) {
             for (const Edge& ed : e) {
                 if (m.liveFaces >= target) break;
                 if (touched[ed.a] || touched[ed.b]) continue;
-                V3 mid = (m.p[ed.a] + m.p[ed.b]) * 0.5;
+                Vec3d mid = (m.p[ed.a] + m.p[ed.b]) * 0.5;
                 if (m.split(ed.a, ed.b, s.project(mid))) touched[ed.a] = touched[ed.b] = 1;
             }
         } else {
@@ -325,7 +325,7 @@ void adjustFaceCount(TriMesh& mesh, const RemeshSurface& s, int target) {
             for (const Edge& ed : e) {
                 if (m.liveFaces <= target) break;
                 if (touched[ed.a] || touched[ed.b]) continue;
-                V3 mid = (m.p[ed.a] + m.p[ed.b]) * 0.5;
+                Vec3d mid = (m.p[ed.a] + m.p[ed.b]) * 0.5;
                 double target2 = s.edgeLength(mid);
                 if (m.collapse(ed.a, ed.b, s.project(mid), 2.0 * target2)) {
                     touched[ed.b] = 1;

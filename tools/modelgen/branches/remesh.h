@@ -5,11 +5,11 @@
 
 #include <functional>
 
-#include "geom.h"
+#include "mesh.h"
 
 struct RemeshSurface {
-    std::function<V3(V3)> project;        // onto the surface; identity keeps positions
-    std::function<double(V3)> edgeLength; // wanted edge length at a point
+    std::function<Vec3d(Vec3d)> project;        // onto the surface; identity keeps positions
+    std::function<double(Vec3d)> edgeLength; // wanted edge length at a point
 };
 
 void remesh(TriMesh& m, const RemeshSurface& s, int iterations);

@@ -16,16 +16,16 @@ namespace {
 constexpr int kFaces = 868;
 constexpr int kVertices = 1308;
 
-void addTriangle(std::vector<V3>& tris, V3 a, V3 b, V3 c) {
+void addTriangle(std::vector<Vec3d>& tris, Vec3d a, Vec3d b, Vec3d c) {
     tris.push_back(a);
     tris.push_back(b);
     tris.push_back(c);
 }
 
-TriMesh weld(const std::vector<V3>& tris, V3 centre) {
+TriMesh weld(const std::vector<Vec3d>& tris, Vec3d centre) {
     TriMesh m;
     std::vector<int> idx;
-    for (V3 p : tris) {
+    for (Vec3d p : tris) {
         int found = -1;
         for (size_t i = 0; i < m.verts.size() && found < 0; ++i)
             if (length(m.verts[i] - p) < 1e-9) found = int(i);
@@ -37,7 +37,7 @@ TriMesh weld(const std::vector<V3>& tris, V3 centre) {
     }
     for (size_t i = 0; i < idx.size(); i += 3) {
         Tri t = {idx[i], idx[i + 1], idx[i + 2]};
-        V3 c = (m.verts[t[0]] + m.verts[t[1]] + m.verts[t[2]]) * (1.0 / 3);
+        Vec3d c = (m.verts[t[0]] + m.verts[t[1]] + m.verts[t[2]]) * (1.0 / 3);
         // Convex: outward is away from the centre.
         if (dot(faceNormalRaw(m, t), c - centre) < 0) std::swap(t[1], t[2]);
         m.faces.push_back(t);
@@ -48,20 +48,20 @@ TriMesh weld(const std::vector<V3>& tris, V3 centre) {
 } // namespace
 
 bool makeSatellite(const std::string& modelPath) {
-    Rng rng(7);
+    Rng64 rng(7);
     const int n = 5, rows = 9;
-    V3 hex[6];
+    Vec3d hex[6];
     for (int j = 0; j < 6; ++j) {
         double a = 2 * kPi * j / 6 + rng.range(-0.08, 0.08);
         double r = 0.072 * rng.range(0.85, 1.1);
         hex[j] = v3(r * std::cos(a), 0, r * std::sin(a));
     }
     const double half = 0.06;
-    V3 top = v3(0.008, half + 0.09, -0.006), bottom = v3(-0.01, -half - 0.075, 0.008);
-    std::vector<V3> tris;
+    Vec3d top = v3(0.008, half + 0.09, -0.006), bottom = v3(-0.01, -half - 0.075, 0.008);
+    std::vector<Vec3d> tris;
     for (int j = 0; j < 6; ++j) {
-        V3 b0 = hex[j] - v3(0, half, 0), b1 = hex[(j + 1) % 6] - v3(0, half, 0);
-        V3 t0 = hex[j] + v3(0, half, 0), t1 = hex[(j + 1) % 6] + v3(0, half, 0);
+        Vec3d b0 = hex[j] - v3(0, half, 0), b1 = hex[(j + 1) % 6] - v3(0, half, 0);
+        Vec3d t0 = hex[j] + v3(0, half, 0), t1 = hex[(j + 1) % 6] + v3(0, half, 0);
         auto grid = [&](int i, int k) {
             return lerp(lerp(b0, b1, double(i) / n), lerp(t0, t1, double(i) / n), double(k) / rows);
         };
@@ -71,8 +71,8 @@ bool makeSatellite(const std::string& modelPath) {
                 addTriangle(tris, grid(i, k), grid(i + 1, k + 1), grid(i, k + 1));
             }
         for (int cap = 0; cap < 2; ++cap) {
-            V3 apex = cap ? bottom : top;
-            V3 e0 = cap ? b0 : t0, e1 = cap ? b1 : t1;
+            Vec3d apex = cap ? bottom : top;
+            Vec3d e0 = cap ? b0 : t0, e1 = cap ? b1 : t1;
             auto tp = [&](int a, int b) {
                 return apex + (e0 - apex) * (double(a) / n) + (e1 - e0) * (double(b) / n);
             };
@@ -86,11 +86,11 @@ bool makeSatellite(const std::string& modelPath) {
     TriMesh m = weld(tris, v3(0, 0, 0));
     // Splitting an edge at its midpoint keeps every facet flat.
     RemeshSurface keep;
-    keep.project = [](V3 p) { return p; };
-    keep.edgeLength = [](V3) { return 1.0; };
+    keep.project = [](Vec3d p) { return p; };
+    keep.edgeLength = [](Vec3d) { return 1.0; };
     adjustFaceCount(m, keep, kFaces);
     // Lean the crystal so that it tumbles as it spins, and centre it where the scene wants.
-    for (V3& p : m.verts)
+    for (Vec3d& p : m.verts)
         p = rotateAbout(p, v3(0, 0, 1), 0.4) + v3(0, 0.25, 0);
     if (!checkSphereTopology(m, "satellite")) return false;
 
@@ -100,7 +100,7 @@ bool makeSatellite(const std::string& modelPath) {
     std::map<std::array<long, 3>, int> facetOf;
     layout.faceChart.resize(m.faces.size());
     for (size_t f = 0; f < m.faces.size(); ++f) {
-        V3 nrm = normalized(faceNormalRaw(m, m.faces[f]));
+        Vec3d nrm = normalizeByInverse(faceNormalRaw(m, m.faces[f]));
         std::array<long, 3> key = {std::lround(nrm.x * 1e4), std::lround(nrm.y * 1e4),
                                    std::lround(nrm.z * 1e4)};
         auto it = facetOf.find(key);

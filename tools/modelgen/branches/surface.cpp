@@ -25,8 +25,8 @@ TriMesh branchSurface(const BranchField& f, const SurfaceTarget& want) {
     // enough edges around.
     double global = std::sqrt(area / (0.433 * want.faces));
     RemeshSurface s;
-    s.project = [&](V3 p) { return projectToSurface(f, p); };
-    s.edgeLength = [&](V3 p) {
+    s.project = [&](Vec3d p) { return projectToSurface(f, p); };
+    s.edgeLength = [&](Vec3d p) {
         double r = fieldSample(f, p).radius;
         return std::min(global, 2 * kPi * r / want.edgesAround);
     };

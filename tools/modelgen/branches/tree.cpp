@@ -15,15 +15,15 @@ constexpr int kVertices = 7882;
 
 struct TreeGrower {
     BranchField field;
-    Rng rng{11};
+    Rng64 rng{11};
 
     // A chain from start along dir. Side branches leave at the given fractions of its
     // length, each turned by the golden angle from the one before.
-    void chain(V3 start, V3 dir, double len, double r0, double rEnd, int depth, double azimuth,
+    void chain(Vec3d start, Vec3d dir, double len, double r0, double rEnd, int depth, double azimuth,
                int parent) {
         for (int attempt = 0; attempt < 10; ++attempt) {
             int segments = std::max(4, int(len / 0.045));
-            V3 pull = v3(0, depth == 0 ? 0.015 : 0.05, 0);
+            Vec3d pull = v3(0, depth == 0 ? 0.015 : 0.05, 0);
             double wander = depth == 0 ? 0.045 : 0.1;
             Branch b = bentBranch(rng, start, dir, len, r0, rEnd, wander, pull, segments);
             if (depth == 0) {
@@ -40,12 +40,12 @@ struct TreeGrower {
             if (depth == 2 && len > 0.32) at = {0.6};
             for (size_t i = 0; i < at.size(); ++i) {
                 size_t k = size_t(at[i] * segments + 0.5);
-                V3 p = b.points[k];
-                V3 t = normalized(b.points[k + 1] - b.points[k - 1]);
+                Vec3d p = b.points[k];
+                Vec3d t = normalizeByInverse(b.points[k + 1] - b.points[k - 1]);
                 azimuth += 2.39996;
-                V3 side = rotateAbout(perpendicular(t), t, azimuth);
+                Vec3d side = rotateAbout(perpendicular(t), t, azimuth);
                 double spread = depth == 0 ? rng.range(0.85, 1.05) : rng.range(0.6, 0.85);
-                V3 cd = normalized(t * std::cos(spread) + side * std::sin(spread));
+                Vec3d cd = normalizeByInverse(t * std::cos(spread) + side * std::sin(spread));
                 double rest = 1.0 - at[i];
                 double cl = depth == 0 ? len * (0.25 + 0.45 * rest) : len * 0.55 * (0.5 + rest);
                 double cr = b.radii[k] * (depth == 0 ? 0.62 : 0.7);
@@ -81,7 +81,7 @@ bool makeTree(const std::string& modelPath, const std::string& mapPath) {
     layout.faceChart.resize(m.faces.size());
     for (size_t f = 0; f < m.faces.size(); ++f) {
         const Tri& t = m.faces[f];
-        V3 c = (m.verts[t[0]] + m.verts[t[1]] + m.verts[t[2]]) * (1.0 / 3);
+        Vec3d c = (m.verts[t[0]] + m.verts[t[1]] + m.verts[t[2]]) * (1.0 / 3);
         layout.faceChart[f] = fieldSample(g.field, c).branch;
     }
     chooseSeams(m, layout, tf);

@@ -1,9 +1,7 @@
-#include "model_file.h"
+#include "model_layout.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 #include "mesh.h"
 
@@ -122,45 +120,4 @@ bool validateModelData(const ModelData& d, const char* name) {
     if (eulerCharacteristic(sm) != 2) return fail("not genus 0");
     if (signedVolume(sm) <= 0) return fail("faces wound inwards");
     return true;
-}
-
-bool writeModelFile(const std::string& path, const ModelData& d) {
-    FILE* fp = std::fopen(path.c_str(), "wb");
-    if (!fp) return false;
-    auto putInt = [&](int32_t v) {
-        uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-        std::fwrite(b, 1, 4, fp);
-    };
-    auto putFloat = [&](double x) {
-        float f = float(x);
-        uint32_t u;
-        static_assert(sizeof u == sizeof f, "float size");
-        std::memcpy(&u, &f, 4);
-        putInt(int32_t(u));
-    };
-    putInt(int32_t(d.positions.size()));
-    putInt(int32_t(d.faces.size()));
-    putInt(int32_t(d.seamPairs.size()));
-    for (V3 p : d.positions) {
-        putFloat(p.x);
-        putFloat(p.y);
-        putFloat(p.z);
-    }
-    for (auto& t : d.texCoords) {
-        putFloat(t[0]);
-        putFloat(t[1]);
-        putFloat(0.0);
-    }
-    for (const Tri& t : d.faces)
-        for (int v : t)
-            putInt(v);
-    for (const Tri& t : d.smoothFaces)
-        for (int v : t)
-            putInt(v);
-    for (auto& s : d.seamPairs) {
-        putInt(s[0]);
-        putInt(s[1]);
-    }
-    bool ok = std::ferror(fp) == 0;
-    return std::fclose(fp) == 0 && ok;
 }

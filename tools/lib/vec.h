@@ -1,11 +1,13 @@
-// Double-precision vector maths for the generators; the output is narrowed to float only
-// when a model is written.
+// Double-precision vector maths for the content generators; results are narrowed to
+// float only when a file is written.
 #pragma once
 
 #include <cmath>
 
+#include "lib/scalar.h"
+
 struct Vec3d {
-    double x, y, z;
+    double x = 0, y = 0, z = 0;
 };
 
 inline Vec3d v3(double x, double y, double z) {
@@ -30,12 +32,10 @@ inline Vec3d operator/(Vec3d a, double s) {
     return {a.x / s, a.y / s, a.z / s};
 }
 inline Vec3d& operator+=(Vec3d& a, Vec3d b) {
-    a = a + b;
-    return a;
+    return a = a + b;
 }
 inline Vec3d& operator-=(Vec3d& a, Vec3d b) {
-    a = a - b;
-    return a;
+    return a = a - b;
 }
 inline Vec3d mul(Vec3d a, Vec3d b) {
     return {a.x * b.x, a.y * b.y, a.z * b.z};
@@ -49,29 +49,34 @@ inline Vec3d cross(Vec3d a, Vec3d b) {
 inline double length(Vec3d a) {
     return std::sqrt(dot(a, a));
 }
+// a / |a|, or zero for the zero vector.
 inline Vec3d normalize(Vec3d a) {
     double l = length(a);
     return l > 0 ? a / l : Vec3d{0, 0, 0};
+}
+// a * (1 / |a|): one rounding more than normalize. The branch models are grown with it,
+// and their files depend on its last bits.
+inline Vec3d normalizeByInverse(Vec3d a) {
+    double l = length(a);
+    return l > 0 ? a * (1.0 / l) : Vec3d{0, 0, 0};
 }
 inline Vec3d lerp(Vec3d a, Vec3d b, double t) {
     return a + (b - a) * t;
 }
 
-inline double clamp01(double x) {
-    return x < 0 ? 0 : (x > 1 ? 1 : x);
-}
-inline double clampd(double x, double lo, double hi) {
-    return x < lo ? lo : (x > hi ? hi : x);
-}
-inline double mix(double a, double b, double t) {
-    return a + (b - a) * t;
-}
-inline double smoothstep(double e0, double e1, double x) {
-    double t = clamp01((x - e0) / (e1 - e0));
-    return t * t * (3 - 2 * t);
+// Any unit vector perpendicular to n.
+inline Vec3d perpendicular(Vec3d n) {
+    Vec3d a = std::fabs(n.x) < 0.6 ? v3(1, 0, 0) : v3(0, 1, 0);
+    return normalizeByInverse(cross(n, a));
 }
 
-// Rotation about the y axis by angle a (radians), right-handed.
+// Rotation of v about the unit axis k by angle a (Rodrigues).
+inline Vec3d rotateAbout(Vec3d v, Vec3d k, double a) {
+    double c = std::cos(a), s = std::sin(a);
+    return v * c + cross(k, v) * s + k * (dot(k, v) * (1 - c));
+}
+
+// Rotations about the coordinate axes by angle a (radians), right-handed.
 inline Vec3d rotateY(Vec3d p, double a) {
     double c = std::cos(a), s = std::sin(a);
     return {c * p.x + s * p.z, p.y, -s * p.x + c * p.z};
@@ -85,4 +90,4 @@ inline Vec3d rotateZ(Vec3d p, double a) {
     return {c * p.x - s * p.y, s * p.x + c * p.y, p.z};
 }
 
-const double kPi = 3.141592653589793;
+constexpr double kPi = 3.141592653589793;
