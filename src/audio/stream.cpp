@@ -363,6 +363,10 @@ void brixStreamSetTime(SoundStream* s, int ms) {
     brixStreamSetPosition(s, frame);
 }
 
+void brixStreamDecode(SoundStream* stream, float* stereo, int frames) {
+    fillFromStream(stream, stereo, frames);
+}
+
 void brixStreamGetSpectrum(SoundStream* s, float* bins) {
     ClockSnapshot c = readClock(s);
     long long h = heardFrame(s, c);

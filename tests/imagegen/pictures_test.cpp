@@ -9,8 +9,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
-#include <jpeglib.h>
-
+#include "lib/image_io.h"
 #include "resources/archive.h"
 #include "resources/jpeg.h"
 #include "support/test_paths.h"
@@ -122,16 +121,10 @@ TEST_P(Pictures, AreBaselineColourJpegsOfTheirSizeAndTileWhereRepeated) {
     // The header as the archive delivers it: three components, sequential (baseline).
     FILE* f = brixOpenFile(c.path);
     ASSERT_NE(f, nullptr);
-    jpeg_decompress_struct cinfo;
-    jpeg_error_mgr jerr;
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_decompress(&cinfo);
-    jpeg_stdio_src(&cinfo, f);
-    jpeg_read_header(&cinfo, TRUE);
-    EXPECT_EQ(cinfo.num_components, 3);
-    EXPECT_EQ(cinfo.jpeg_color_space, JCS_YCbCr);
-    EXPECT_FALSE(cinfo.progressive_mode);
-    jpeg_destroy_decompress(&cinfo);
+    JpegHeader header = readJpegHeader(f);
+    EXPECT_EQ(header.components, 3);
+    EXPECT_TRUE(header.ycbcr);
+    EXPECT_FALSE(header.progressive);
     fclose(f);
 
     Picture p = decode(c.path);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "lib/vec.h"
 #include "show/models.h"
 
 namespace {
@@ -31,17 +32,8 @@ const Expected kModels[STATIC_MODEL_COUNT] = {
     {"meshModel7", 1308, 868, 872, true, 0, 0.25f, 0, 0.3f, 0.15f},
 };
 
-struct V {
-    double x, y, z;
-};
-V sub(const Vec3& a, const Vec3& b) {
+Vec3d sub(const Vec3& a, const Vec3& b) {
     return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-V cross(V a, V b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-double len(V a) {
-    return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
 }
 
 class StaticModelTest : public ::testing::TestWithParam<int> {
@@ -119,9 +111,9 @@ TEST_P(StaticModelTest, NoDegenerateTriangles) {
     for (int f = 0; f < s.faceCount; ++f) {
         const int* t = &s.faces[3 * f];
         // The engine's face normal: (a - c) x (b - c) in single precision.
-        V n = cross(sub(s.positions[t[0]], s.positions[t[2]]),
+        Vec3d n = cross(sub(s.positions[t[0]], s.positions[t[2]]),
                     sub(s.positions[t[1]], s.positions[t[2]]));
-        ASSERT_GT(len(n), 1e-10) << want().name << " face " << f;
+        ASSERT_GT(length(n), 1e-10) << want().name << " face " << f;
     }
 }
 
@@ -130,12 +122,12 @@ TEST_P(StaticModelTest, NoDegenerateTriangles) {
 TEST_P(StaticModelTest, VertexNormalsAreDefined) {
     const StaticModel& s = m();
     ASSERT_GT(s.vertexCount, 0);
-    std::vector<V> sum(s.vertexCount, V{0, 0, 0});
+    std::vector<Vec3d> sum(s.vertexCount);
     for (int f = 0; f < s.faceCount; ++f) {
         const int* t = &s.smoothFaces[3 * f];
-        V n = cross(sub(s.positions[t[0]], s.positions[t[2]]),
+        Vec3d n = cross(sub(s.positions[t[0]], s.positions[t[2]]),
                     sub(s.positions[t[1]], s.positions[t[2]]));
-        double l = len(n);
+        double l = length(n);
         for (int k = 0; k < 3; ++k) {
             sum[t[k]].x += n.x / l;
             sum[t[k]].y += n.y / l;
@@ -147,7 +139,7 @@ TEST_P(StaticModelTest, VertexNormalsAreDefined) {
         isDuplicate[s.seamPairs[2 * i]] = 1;
     for (int v = 0; v < s.vertexCount; ++v) {
         if (isDuplicate[v]) continue;
-        ASSERT_GT(len(sum[v]), 1e-3) << want().name << " vertex " << v;
+        ASSERT_GT(length(sum[v]), 1e-3) << want().name << " vertex " << v;
     }
 }
 

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <thread>
 
+#include "lib/random.h"
+
 Image makeImage(int w, int h, Rgb fill) {
     Image im;
     im.w = w;
@@ -233,4 +235,17 @@ void forEachRow(int h, void (*body)(int y, void* context), void* context) {
     std::thread helper(worker);
     worker();
     helper.join();
+}
+
+std::vector<unsigned char> quantize(const Image& im, bool dither) {
+    std::vector<unsigned char> out(im.rgb.size());
+    for (size_t i = 0; i < im.rgb.size(); i++) {
+        float v = im.rgb[i] * 255.f;
+        // The dither is a function of the sample index, so the bytes are the same on every
+        // build.
+        if (dither) v += hashFloat(uint32_t(i)) - hashFloat(uint32_t(i) ^ 0x5bd1e995u);
+        long q = std::lround(v);
+        out[i] = (unsigned char)(q < 0 ? 0 : (q > 255 ? 255 : q));
+    }
+    return out;
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "lib/scalar.h"
+
 struct Rgb {
     float r, g, b;
 };
@@ -53,18 +55,8 @@ inline float at(const Gray& g, int x, int y) {
     return g.v[size_t(y) * g.w + x];
 }
 
-inline float clamp01(float x) {
-    return x < 0.f ? 0.f : (x > 1.f ? 1.f : x);
-}
-inline float mixf(float a, float b, float t) {
-    return a + (b - a) * t;
-}
 inline Rgb mix(Rgb a, Rgb b, float t) {
     return a + (b - a) * t;
-}
-inline float smooth01(float a, float b, float x) {
-    float t = clamp01((x - a) / (b - a));
-    return t * t * (3.f - 2.f * t);
 }
 inline int wrapIndex(int i, int n) {
     return ((i % n) + n) % n;
@@ -85,6 +77,10 @@ Image resizeImage(const Image& im, int w, int h);
 
 // dst += colour * mask, mask and dst of the same size.
 void addTinted(Image& dst, const Gray& mask, Rgb colour);
+
+// 8-bit RGB rows of a picture, rounded, with an optional triangular dither of one step
+// that hides banding in soft gradients.
+std::vector<unsigned char> quantize(const Image& im, bool dither);
 
 // Runs body(y) for every row 0..h-1 on two threads. Rows must not depend on each other,
 // so the result is the same as a plain loop.

@@ -4,10 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#include <stb/stb_image_write.h>
-
+#include "lib/image_io.h"
 #include "text.h"
 
 Image fromBytes(const std::vector<unsigned char>& rgb, int w, int h) {
@@ -41,8 +38,8 @@ bool writeSheet(const std::string& path, const std::vector<SheetEntry>& entries,
     addTinted(sheet, text, {0.9f, 0.9f, 0.9f});
     std::vector<unsigned char> bytes(sheet.rgb.size());
     for (size_t k = 0; k < bytes.size(); k++)
-        bytes[k] = (unsigned char)std::lround(clamp01(sheet.rgb[k]) * 255.f);
-    return stbi_write_png(path.c_str(), w, h, 3, bytes.data(), w * 3) != 0;
+        bytes[k] = (unsigned char)std::lround(clamp01f(sheet.rgb[k]) * 255.f);
+    return writePng(path, bytes.data(), w, h, 3);
 }
 
 static float fract(float x) {
@@ -75,7 +72,7 @@ Image previewOverlay(const Image& picture, float zoom, float angleDegrees) {
             // A scene-like grey backdrop under the added picture.
             float back = 0.12f + 0.08f * float((x / 40 + y / 40) % 2);
             Rgb c = texel(picture, rs, rt) + Rgb{back, back, back};
-            setPixel(out, x, y, {clamp01(c.r), clamp01(c.g), clamp01(c.b)});
+            setPixel(out, x, y, {clamp01f(c.r), clamp01f(c.g), clamp01f(c.b)});
         }
     return out;
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "noise.h"
+#include "lib/noise.h"
 #include "pictures.h"
 
 namespace {
@@ -29,10 +29,10 @@ void stroke(Gray& g, float ax, float ay, float bx, float by, float r, float stre
     for (int y = int(std::floor(minY)); y <= int(std::ceil(maxY)); y++)
         for (int x = int(std::floor(minX)); x <= int(std::ceil(maxX)); x++) {
             float px = x + 0.5f - ax, py = y + 0.5f - ay;
-            float t = len2 > 0.f ? clamp01((px * dx + py * dy) / len2) : 0.f;
+            float t = len2 > 0.f ? clamp01f((px * dx + py * dy) / len2) : 0.f;
             float ex = px - t * dx, ey = py - t * dy;
             float d = std::sqrt(ex * ex + ey * ey);
-            float cov = clamp01(r + 0.5f - d) * strength;
+            float cov = clamp01f(r + 0.5f - d) * strength;
             float& v = at(g, wrapIndex(x, g.w), wrapIndex(y, g.h));
             if (cov > v) v = cov;
         }
@@ -114,7 +114,7 @@ Image makeCrack() {
             float grime = 0.5f + 0.5f * fbmTile(u, v, 16, 4, 0.5f, 301);
             Rgb col = {1.f, 1.f, 1.f};
             col = mix(col, Rgb{0.80f, 0.77f, 0.72f}, at(c.stain, x, y) * (0.35f + 0.4f * grime));
-            col = mix(col, Rgb{0.10f, 0.09f, 0.085f}, clamp01(at(c.core, x, y)));
+            col = mix(col, Rgb{0.10f, 0.09f, 0.085f}, clamp01f(at(c.core, x, y)));
             setPixel(im, x, y, col);
         }
     return im;

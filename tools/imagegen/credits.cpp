@@ -11,10 +11,10 @@ namespace {
 // A short horizontal hairline centred on cx.
 void hairline(Gray& g, float cx, float y, float halfLength) {
     for (int yy = int(y) - 2; yy <= int(y) + 2; yy++) {
-        float v = clamp01(1.2f - std::fabs(yy + 0.5f - y));
+        float v = clamp01f(1.2f - std::fabs(yy + 0.5f - y));
         for (int x = 0; x < g.w; x++) {
             float d = std::fabs(x + 0.5f - cx);
-            float fade = clamp01((halfLength - d) / 60.f);
+            float fade = clamp01f((halfLength - d) / 60.f);
             at(g, x, yy) = std::fmax(at(g, x, yy), v * fade);
         }
     }

@@ -7,7 +7,7 @@
 // bottom rows. On the heads the sky then reflects from surfaces that face up.
 #include <cmath>
 
-#include "noise.h"
+#include "lib/noise.h"
 #include "pictures.h"
 
 namespace {
@@ -43,12 +43,12 @@ Rgb environment(Dir d) {
         // Soft cumulus: stronger at middle heights, thin near the horizon and zenith.
         float cloud = fbm3(d.x * 2.5f, d.y * 4.f, d.z * 2.5f, 5, 0.5f, 202);
         float amount =
-            smooth01(0.0f, 0.45f, cloud) * smooth01(0.02f, 0.25f, el) * smooth01(1.5f, 0.7f, el);
+            smoothstepf(0.0f, 0.45f, cloud) * smoothstepf(0.02f, 0.25f, el) * smoothstepf(1.5f, 0.7f, el);
         c = mix(c, Rgb{0.99f, 0.98f, 0.96f}, 0.8f * amount);
         if (el < hills) {
             float depth = (hills - el) / hills;
             Rgb hill = mix(Rgb{0.72f, 0.76f, 0.82f}, Rgb{0.52f, 0.58f, 0.58f}, depth);
-            c = mix(c, hill, smooth01(0.f, 0.004f, hills - el));
+            c = mix(c, hill, smoothstepf(0.f, 0.004f, hills - el));
         }
     } else {
         // Meadow to earth: darker and warmer downwards.
@@ -64,7 +64,7 @@ Rgb environment(Dir d) {
     float s = dot(d, sun);
     float sunAngle = std::acos(std::fmin(1.f, s));
     c = c + Rgb{1.0f, 0.85f, 0.6f} * (0.55f * std::exp(-sunAngle * sunAngle / 0.08f));
-    c = c + Rgb{1.0f, 0.95f, 0.85f} * (2.0f * smooth01(0.075f, 0.05f, sunAngle));
+    c = c + Rgb{1.0f, 0.95f, 0.85f} * (2.0f * smoothstepf(0.075f, 0.05f, sunAngle));
     // The panel: a soft-edged rectangle, wider than tall, in its own frame.
     const Dir across = normalized(softbox.z, 0.f, -softbox.x);
     const Dir upward = {softbox.y * across.z - softbox.z * across.y,
@@ -73,7 +73,7 @@ Rgb environment(Dir d) {
     float facing = dot(d, softbox);
     if (facing > 0.f) {
         float a = dot(d, across) / facing, b = dot(d, upward) / facing;
-        float panel = smooth01(0.30f, 0.22f, std::fabs(a)) * smooth01(0.20f, 0.13f, std::fabs(b));
+        float panel = smoothstepf(0.30f, 0.22f, std::fabs(a)) * smoothstepf(0.20f, 0.13f, std::fabs(b));
         c = mix(c, Rgb{1.0f, 0.99f, 0.97f}, 0.85f * panel);
     }
     c = c + Rgb{0.55f, 0.7f, 1.0f} * (0.35f * std::pow(std::fmax(0.f, dot(d, rim)), 6.f));
@@ -108,7 +108,7 @@ Image makeEnvi() {
                     sum = sum + environment(d);
                 }
             Rgb c = sum * (1.f / (ss * ss));
-            setPixel(im, col, row, {clamp01(c.r), clamp01(c.g), clamp01(c.b)});
+            setPixel(im, col, row, {clamp01f(c.r), clamp01f(c.g), clamp01f(c.b)});
         }
     return im;
 }

@@ -11,12 +11,12 @@
 #include <cmath>
 #include <vector>
 
-#include "noise.h"
+#include "lib/noise.h"
 #include "pictures.h"
 
 namespace {
 
-const float kPi = 3.14159265f, kTwoPi = 6.2831853f;
+const float kPiFloat = 3.14159265f, kTwoPi = 6.2831853f;
 const int kWidth = 2048, kHeight = 1024;
 const float kEye = 1.7f;            // eye height above the floor, metres
 const float kSunAz = 0.3f * kTwoPi; // the sun's azimuth
@@ -41,9 +41,9 @@ struct Tree {
 };
 
 float wrapAngle(float a) {
-    a = std::fmod(a + kPi, kTwoPi);
+    a = std::fmod(a + kPiFloat, kTwoPi);
     if (a < 0.f) a += kTwoPi;
-    return a - kPi;
+    return a - kPiFloat;
 }
 
 Vec direction(float az, float el) {
@@ -62,7 +62,7 @@ Rgb fogColour(float az, float el) {
     Rgb cool = {0.25f, 0.28f, 0.40f}, warm = {0.95f, 0.58f, 0.32f};
     Rgb c = mix(cool, warm, glow);
     // Darker and bluer higher up.
-    float up = clamp01(el / 0.9f);
+    float up = clamp01f(el / 0.9f);
     return mix(c, Rgb{0.15f, 0.19f, 0.36f}, std::pow(up, 0.7f));
 }
 
@@ -71,7 +71,7 @@ Rgb skyColour(Vec d, float az, float el) {
     Vec sun = direction(kSunAz, kSunEl);
     float s = std::fmax(0.f, dot(d, sun));
     c = c + Rgb{1.0f, 0.75f, 0.45f} * (0.6f * std::pow(s, 40.f) + 0.25f * std::pow(s, 6.f));
-    c = c + Rgb{1.0f, 0.92f, 0.75f} * smooth01(0.9990f, 0.9996f, s);
+    c = c + Rgb{1.0f, 0.92f, 0.75f} * smoothstepf(0.9990f, 0.9996f, s);
     return c;
 }
 
@@ -91,7 +91,7 @@ float lightShafts(Vec d) {
                side.x * sun.y - side.y * sun.x};
     float a = std::atan2(dot(d, up2), dot(d, side));
     float streak = fbm3(std::cos(a) * 9.f, std::sin(a) * 9.f, 0.f, 3, 0.5f, 401);
-    return smooth01(-0.05f, 0.5f, streak) * std::pow(s, 3.f);
+    return smoothstepf(-0.05f, 0.5f, streak) * std::pow(s, 3.f);
 }
 
 // The forest floor at a ground point (metres), `foot` metres per pixel.
@@ -100,12 +100,12 @@ Rgb floorColour(float px, float pz, float foot, float distance) {
     float patch = fbm3Filtered(px * 0.35f, 0.f, pz * 0.35f, 6, 0.55f, foot * 0.35f, 402);
     float grain = fbm3Filtered(px * 6.f, 0.f, pz * 6.f, 4, 0.6f, foot * 6.f, 403);
     Rgb earth = {0.17f, 0.12f, 0.08f}, moss = {0.15f, 0.20f, 0.08f};
-    Rgb c = mix(earth, moss, smooth01(0.0f, 0.35f, patch));
+    Rgb c = mix(earth, moss, smoothstepf(0.0f, 0.35f, patch));
     c = c * (1.f + 0.35f * grain);
     // Pools of low sunlight that got through the trunks.
     float pool = fbm3Filtered(px * 0.5f + 7.f, 0.f, pz * 0.5f, 4, 0.5f, foot * 0.5f, 405);
     // Only close by: far off they would read as glowing puddles through the fog.
-    float sunPool = smooth01(0.15f, 0.45f, pool) * smooth01(7.f, 3.f, distance);
+    float sunPool = smoothstepf(0.15f, 0.45f, pool) * smoothstepf(7.f, 3.f, distance);
     // Fallen leaves: two scattered layers, one leaf per cell, faded to their average
     // colour once a leaf is no bigger than a couple of pixels.
     const Rgb palette[5] = {{0.30f, 0.16f, 0.07f},
@@ -118,7 +118,7 @@ Rgb floorColour(float px, float pz, float foot, float distance) {
         const float cell = layer == 0 ? 0.10f : (layer == 1 ? 0.085f : 0.07f);
         float gx = px / cell + layer * 0.37f, gz = pz / cell + layer * 0.61f;
         int cx = int(std::floor(gx)), cz = int(std::floor(gz));
-        float visible = smooth01(0.35f, 0.12f, foot / cell); // sharp leaves up close
+        float visible = smoothstepf(0.35f, 0.12f, foot / cell); // sharp leaves up close
         float cover = 0.f;
         Rgb leaf = average;
         if (visible > 0.f) {
@@ -137,12 +137,12 @@ Rgb floorColour(float px, float pz, float foot, float distance) {
                     if (std::fabs(a) >= 1.f) continue;
                     float half = 0.42f * std::pow(1.f - a * a, 0.8f);
                     float edge = (std::fabs(b) - half) * len * cell / std::fmax(foot, 1e-4f);
-                    float cov = clamp01(0.5f - edge);
+                    float cov = clamp01f(0.5f - edge);
                     if (cov <= 0.f) continue;
                     // A darker midrib and shade towards the edges.
                     Rgb col = palette[h % 5] * (0.75f + 0.5f * hashFloat(h + 4));
-                    col = col * (1.f - 0.2f * smooth01(0.12f, 0.02f, std::fabs(b)) * visible);
-                    col = col * (0.8f + 0.2f * smooth01(half, 0.f, std::fabs(b)));
+                    col = col * (1.f - 0.2f * smoothstepf(0.12f, 0.02f, std::fabs(b)) * visible);
+                    col = col * (0.8f + 0.2f * smoothstepf(half, 0.f, std::fabs(b)));
                     leaf = mix(leaf, col, cov);
                     cover = std::fmax(cover, cov);
                 }
@@ -154,15 +154,15 @@ Rgb floorColour(float px, float pz, float foot, float distance) {
     // Straight down, under the eye, the floor lies in low mist: softer and cooler. One
     // scene sees this part of the sphere hugely magnified through a narrow lens, where
     // crisp leaves would only turn into blotches and show the sphere's facets.
-    float under = smooth01(1.6f, 0.5f, distance);
+    float under = smoothstepf(1.6f, 0.5f, distance);
     if (under > 0.f) {
         float drift = fbm3Filtered(px * 1.2f, 3.f, pz * 1.2f, 5, 0.55f, foot * 1.2f, 406);
         float moss = fbm3Filtered(px * 3.f, 5.f, pz * 3.f, 4, 0.5f, foot * 3.f, 407);
         Rgb floor =
-            mix(Rgb{0.13f, 0.11f, 0.09f}, Rgb{0.14f, 0.17f, 0.09f}, smooth01(-0.1f, 0.3f, moss));
+            mix(Rgb{0.13f, 0.11f, 0.09f}, Rgb{0.14f, 0.17f, 0.09f}, smoothstepf(-0.1f, 0.3f, moss));
         floor = floor * (1.f + 0.3f * drift);
         Rgb mist = {0.22f, 0.23f, 0.30f};
-        Rgb soft = mix(mix(c, floor, 0.6f), mist, 0.25f + 0.2f * smooth01(-0.3f, 0.4f, drift));
+        Rgb soft = mix(mix(c, floor, 0.6f), mist, 0.25f + 0.2f * smoothstepf(-0.3f, 0.4f, drift));
         // Kept dim: the glow chain roughly doubles a picture this dark, and the head and
         // the tree in front should stand out from it.
         soft = soft * 0.7f;
@@ -208,7 +208,7 @@ std::vector<Tree> plantTrees() {
                 t.lumps[l] = direction(cx, std::atan2(ch - kEye, t.distance));
                 t.lumpRadius[l] = std::asin(std::fmin(0.99f, r / dist));
             }
-            t.crownReachCos = std::cos(std::fmin(kPi, 2.6f * t.lumpRadius[0]));
+            t.crownReachCos = std::cos(std::fmin(kPiFloat, 2.6f * t.lumpRadius[0]));
             float topDist =
                 std::sqrt(t.distance * t.distance + (t.height - kEye) * (t.height - kEye));
             t.azReach = std::asin(std::fmin(0.99f, (t.crownRadius * 1.5f) / topDist)) /
@@ -242,7 +242,7 @@ bool trunkAt(const Tree& t, float az, float el, float pixel, Layer* out) {
     float half = std::atan(r / t.distance);
     float edge = (half - std::fabs(da)) / pixel;
     if (edge <= -0.5f) return false;
-    float cov = clamp01(edge + 0.5f);
+    float cov = clamp01f(edge + 0.5f);
     float xn = std::fmax(-1.f, std::fmin(1.f, da / half));
     float around = std::asin(xn);
     // Bark: vertical furrows that wander.
@@ -253,12 +253,12 @@ bool trunkAt(const Tree& t, float az, float el, float pixel, Layer* out) {
     Rgb base = mix(Rgb{0.16f, 0.13f, 0.11f}, Rgb{0.24f, 0.22f, 0.19f}, hashFloat(t.seed));
     base = base * (0.75f + 0.5f * furrow);
     // Skylight from above and the front, warm sun on the side that faces it.
-    float normalAz = t.az + kPi - around;
+    float normalAz = t.az + kPiFloat - around;
     float sun = std::fmax(0.f, std::cos(wrapAngle(normalAz - kSunAz)));
     float shade = 0.55f + 0.45f * std::sqrt(1.f - xn * xn);
     Rgb c = base * shade + Rgb{1.0f, 0.55f, 0.25f} * (0.55f * t.sunlit * std::pow(sun, 2.f));
     // Ground damp darkens the foot of the trunk.
-    c = c * (0.6f + 0.4f * smooth01(-0.2f, 1.2f, h));
+    c = c * (0.6f + 0.4f * smoothstepf(-0.2f, 1.2f, h));
     out->colour = c;
     out->alpha = cov;
     return true;
@@ -283,11 +283,11 @@ bool crownAt(const Tree& t, Vec d, float pixel, Layer* out) {
     if (body <= -0.5f) return false;
     float leaves =
         fbm3Filtered(d.x * k * 8.f, d.y * k * 8.f, d.z * k * 8.f, 3, 0.6f, foot * 8.f, t.seed + 3);
-    float holes = smooth01(-0.55f, -0.25f, leaves - 0.35f * (1.f - clamp01(inside * 2.f)));
+    float holes = smoothstepf(-0.55f, -0.25f, leaves - 0.35f * (1.f - clamp01f(inside * 2.f)));
     // Gaps average out to a thinner, not a spottier, canopy where leaves are sub-pixel.
-    float alpha = clamp01(body + 0.5f) * mixf(0.8f, holes, smooth01(3.f, 0.8f, foot * 8.f));
+    float alpha = clamp01f(body + 0.5f) * mixf(0.8f, holes, smoothstepf(3.f, 0.8f, foot * 8.f));
     if (alpha <= 0.f) return false;
-    float lit = clamp01(0.5f + 0.8f * leaves);
+    float lit = clamp01f(0.5f + 0.8f * leaves);
     float toSun = std::fmax(0.f, std::cos(wrapAngle(t.az - kSunAz)));
     Rgb col = mix(Rgb{0.05f, 0.075f, 0.05f}, Rgb{0.13f, 0.17f, 0.09f}, lit);
     // Leaves catching the low sun, and a little sky light on the undersides.
@@ -306,11 +306,11 @@ Image makeForest() {
     const int block = 16, bw = kWidth / block, bh = kHeight / block;
     std::vector<std::vector<int>> lists(size_t(bw) * bh);
     for (int by = 0; by < bh; by++) {
-        float elTop = kPi / 2 - kPi * (by * block) / kHeight;
-        float elBottom = kPi / 2 - kPi * ((by + 1) * block) / kHeight;
+        float elTop = kPiFloat / 2 - kPiFloat * (by * block) / kHeight;
+        float elBottom = kPiFloat / 2 - kPiFloat * ((by + 1) * block) / kHeight;
         for (int bx = 0; bx < bw; bx++) {
             float azMid = kTwoPi * (bx + 0.5f) * block / kWidth;
-            float azHalf = kPi * block / kWidth;
+            float azHalf = kPiFloat * block / kWidth;
             for (size_t i = 0; i < trees.size(); i++) {
                 const Tree& t = trees[i];
                 if (elBottom > t.elHigh || elTop < t.elLow) continue;
@@ -322,9 +322,9 @@ Image makeForest() {
         }
     }
     Image im = makeImage(kWidth, kHeight, {0, 0, 0});
-    const float rowAngle = kPi / kHeight;
+    const float rowAngle = kPiFloat / kHeight;
     parallelRows(kHeight, [&](int y) {
-        float pol = kPi * (y + 0.5f) / kHeight, el = kPi / 2 - pol;
+        float pol = kPiFloat * (y + 0.5f) / kHeight, el = kPiFloat / 2 - pol;
         for (int x = 0; x < kWidth; x++) {
             float az = kTwoPi * (x + 0.5f) / kWidth;
             Vec d = direction(az, el);
@@ -366,9 +366,9 @@ Image makeForest() {
                 haze += transmit;
             }
             // Light shafts hang in the air in front of everything far away.
-            float shafts = lightShafts(d) * smooth01(-0.12f, 0.04f, el);
+            float shafts = lightShafts(d) * smoothstepf(-0.12f, 0.04f, el);
             colour = colour + Rgb{0.55f, 0.35f, 0.18f} * (0.35f * shafts * haze);
-            setPixel(im, x, y, {clamp01(colour.r), clamp01(colour.g), clamp01(colour.b)});
+            setPixel(im, x, y, {clamp01f(colour.r), clamp01f(colour.g), clamp01f(colour.b)});
         }
     });
     return im;

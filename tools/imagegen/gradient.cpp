@@ -22,7 +22,7 @@ Image makeGradient() {
         float up = (row + 0.5f) / size; // 0 at the bottom of the screen
         for (int col = 0; col < size; col++) {
             float s = (col + 0.5f) / size;
-            float e = smooth01(0.f, 1.f, up);
+            float e = smoothstepf(0.f, 1.f, up);
             Rgb low = mix(lowLeft, lowRight, s), high = mix(highLeft, highRight, s);
             Rgb c = mix(low, high, e);
             // A warm, brighter middle band so the picture's centre glows most evenly.

@@ -8,7 +8,7 @@ void addGlow(Image& dst, const Gray& mask, Rgb colour, float sigma, float streng
 
 void addRamp(Image& dst, const Gray& mask, Rgb top, Rgb bottom, float y0, float y1) {
     for (int y = 0; y < mask.h; y++) {
-        Rgb c = mix(top, bottom, clamp01((y + 0.5f - y0) / (y1 - y0)));
+        Rgb c = mix(top, bottom, clamp01f((y + 0.5f - y0) / (y1 - y0)));
         for (int x = 0; x < mask.w; x++) {
             float m = at(mask, x, y);
             if (m <= 0.f) continue;
@@ -25,7 +25,7 @@ Image finishOverlay(const Image& design) {
             Rgb c = getPixel(out, x, y);
             bool edge = x < border || y < border || x >= out.w - border || y >= out.h - border;
             // Faint glow tails below one step would only add JPEG noise: cut them.
-            auto cut = [](float v) { return v < 1.5f / 255.f ? 0.f : clamp01(v); };
+            auto cut = [](float v) { return v < 1.5f / 255.f ? 0.f : clamp01f(v); };
             setPixel(out, x, y, edge ? Rgb{0, 0, 0} : Rgb{cut(c.r), cut(c.g), cut(c.b)});
         }
     return out;

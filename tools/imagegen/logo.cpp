@@ -29,7 +29,7 @@ Image makeLogo(const Fonts& fonts) {
     Gray sliced = makeGray(kDesignWidth, kDesignHeight, 0.f);
     for (int y = 0; y < kDesignHeight; y++) {
         float fy = y + 0.5f;
-        float keep = clamp01(std::fabs(fy - sliceY) - 0.5f * gap + 0.5f);
+        float keep = clamp01f(std::fabs(fy - sliceY) - 0.5f * gap + 0.5f);
         for (int x = 0; x < kDesignWidth; x++) {
             float v = fy > sliceY ? sampleGray(nameMask, x + 0.5f - slide, fy, false)
                                   : at(nameMask, x, y);
@@ -50,14 +50,14 @@ Image makeLogo(const Fonts& fonts) {
     float ruleY = numBase - 0.5f * numCap, ruleHalf = 1.2f;
     float inner = 0.5f * numWidth + 26.f;
     for (int y = 0; y < kDesignHeight; y++) {
-        float v = clamp01(ruleHalf + 0.5f - std::fabs(y + 0.5f - ruleY));
+        float v = clamp01f(ruleHalf + 0.5f - std::fabs(y + 0.5f - ruleY));
         if (v <= 0.f) continue;
         for (int x = 0; x < kDesignWidth; x++) {
             float fx = x + 0.5f - slide;
             float d = std::fabs(fx - cx);
             // Fades in from the ends of the name, stops short of the number.
-            float along = clamp01(d - inner + 0.5f) * clamp01(0.5f * width - d + 0.5f);
-            float taper = clamp01((0.5f * width - d) / 120.f);
+            float along = clamp01f(d - inner + 0.5f) * clamp01f(0.5f * width - d + 0.5f);
+            float taper = clamp01f((0.5f * width - d) / 120.f);
             at(rule, x, y) = v * along * (0.35f + 0.65f * taper);
         }
     }

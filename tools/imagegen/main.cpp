@@ -13,16 +13,21 @@
 #include <vector>
 
 #include "contact.h"
-#include "jpeg_io.h"
+#include "lib/image_io.h"
 #include "pictures.h"
 #include "text.h"
 
 namespace {
 
+struct PictureFormat {
+    JpegOptions jpeg;
+    bool dither = true; // off where pure black must stay exactly black
+};
+
 struct Job {
     const char* name;
     int width, height;
-    JpegOptions options;
+    PictureFormat format;
 };
 
 Image runJob(int index, const Fonts& fonts) {
@@ -65,19 +70,19 @@ int main(int argc, char** argv) {
                    openFont(fontDir + "DejaVuSerif.ttf")};
     if (!fonts.sans || !fonts.sansBold || !fonts.serif) return 1;
 
-    JpegOptions photo; // 4:2:0, dithered
+    PictureFormat photo; // 4:2:0, dithered
     // Repeated pictures keep full chroma: subsampled chroma is rebuilt differently at the
     // picture's edges than inside, which would show as a faint seam where it wraps.
-    JpegOptions tiling;
-    tiling.fullChroma = true;
-    JpegOptions lettering;
-    lettering.quality = 94;
-    lettering.fullChroma = true;
+    PictureFormat tiling;
+    tiling.jpeg.fullChroma = true;
+    PictureFormat lettering;
+    lettering.jpeg.quality = 94;
+    lettering.jpeg.fullChroma = true;
     lettering.dither = false; // added over the picture: black must stay exactly black
-    JpegOptions mask = lettering;
-    JpegOptions gradient;
-    gradient.quality = 95;
-    gradient.fullChroma = true;
+    PictureFormat mask = lettering;
+    PictureFormat gradient;
+    gradient.jpeg.quality = 95;
+    gradient.jpeg.fullChroma = true;
     const Job jobs[] = {{"envi.jpg", 512, 512, photo},
                         {"forest.jpg", 2048, 1024, tiling},
                         {"marble.jpg", 1024, 1024, tiling},
@@ -101,9 +106,9 @@ int main(int argc, char** argv) {
             fprintf(stderr, "imagegen: %s came out %dx%d\n", job.name, im.w, im.h);
             return 1;
         }
-        std::vector<unsigned char> bytes = quantize(im, job.options.dither);
+        std::vector<unsigned char> bytes = quantize(im, job.format.dither);
         std::string path = outDir + job.name;
-        if (!writeJpeg(path, bytes, im.w, im.h, job.options)) {
+        if (!writeJpeg(path, bytes, im.w, im.h, job.format.jpeg)) {
             fprintf(stderr, "imagegen: cannot write %s\n", path.c_str());
             return 1;
         }

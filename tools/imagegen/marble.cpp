@@ -4,7 +4,7 @@
 // picture wraps exactly.
 #include <cmath>
 
-#include "noise.h"
+#include "lib/noise.h"
 #include "pictures.h"
 
 Image makeMarble() {
@@ -37,7 +37,7 @@ Image makeMarble() {
             float cloud = fbmTile(u, v, 4, 7, 0.55f, 108);
             float speck = fbmTile(u, v, 64, 2, 0.5f, 109);
             Rgb base = mix(Rgb{0.94f, 0.925f, 0.89f}, Rgb{0.80f, 0.82f, 0.84f},
-                           smooth01(-0.3f, 0.5f, cloud));
+                           smoothstepf(-0.3f, 0.5f, cloud));
             base = base * (1.f + 0.025f * speck);
             Rgb c = mix(base, Rgb{0.70f, 0.72f, 0.76f}, 0.35f * mainHalo);
             c = mix(c, Rgb{0.36f, 0.39f, 0.45f}, 0.85f * mainVein);

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "noise.h"
+#include "lib/noise.h"
 #include "pictures.h"
 
 namespace {
@@ -30,7 +30,7 @@ struct Surface {
 };
 
 float saturate(float x) {
-    return clamp01(x);
+    return clamp01f(x);
 }
 
 // Smooth 0..1 coverage of "inside" from a signed distance in pixels (negative inside).
@@ -60,7 +60,7 @@ Surface plank(float x, float y, int index, float left, float right) {
         float d2 = dx * dx + dy * dy;
         knotShift += 2.2f * kr * kr * dx / (d2 + kr * kr) / (1.f + std::sqrt(d2) / (3.f * kr));
         knotDark = std::fmax(
-            knotDark, 0.7f * smooth01(kr, kr * 0.3f, std::sqrt(dx * dx + (y - ky) * (y - ky))));
+            knotDark, 0.7f * smoothstepf(kr, kr * 0.3f, std::sqrt(dx * dx + (y - ky) * (y - ky))));
     }
     float gx = local + knotShift + 14.f * gradientNoise2(y * 0.004f, float(index) * 3.1f, 0, seed);
     float grain = gradientNoise2(gx * 0.09f, y * 0.004f, 0, seed + 1) * 0.6f +
@@ -80,13 +80,13 @@ Surface plank(float x, float y, int index, float left, float right) {
         if (along < 0.f || along > 1.f) continue;
         float w = 1.6f * std::sin(3.14159f * along);
         float wobble = 3.f * gradientNoise2(y * 0.05f, float(s), 0, h);
-        split = std::fmax(split, smooth01(w + 0.6f, w - 0.6f, std::fabs(x - sx - wobble)));
+        split = std::fmax(split, smoothstepf(w + 0.6f, w - 0.6f, std::fabs(x - sx - wobble)));
     }
     Surface s;
     s.material = Wood;
     // Each plank is slightly cupped, its edges eased into the groove.
     float edge = std::fmin(local, width - local);
-    float groove = smooth01(0.f, 5.f, edge);
+    float groove = smoothstepf(0.f, 5.f, edge);
     s.height = -5.f * (1.f - groove) + 0.6f * grain - 1.5f * split - 0.3f * ringLine +
                0.8f * std::sin(3.14159f * local / width) + 0.8f * hashFloat(seed + 9);
     // Sun-bleached silver-grey over brown, each plank a little different.
@@ -99,8 +99,8 @@ Surface plank(float x, float y, int index, float left, float right) {
     // Remains of blue-green paint, flaking off along the grain.
     float paint = fbm3(x * 0.012f, y * 0.006f, 0.5f, 5, 0.55f, 502) +
                   0.25f * gradientNoise2(gx * 0.15f, y * 0.02f, 0, seed + 6);
-    float painted = smooth01(0.20f, 0.24f, paint);
-    float paintEdge = smooth01(0.16f, 0.20f, paint) - painted;
+    float painted = smoothstepf(0.20f, 0.24f, paint);
+    float paintEdge = smoothstepf(0.16f, 0.20f, paint) - painted;
     Rgb paintColour =
         mix(Rgb{0.30f, 0.40f, 0.40f}, Rgb{0.46f, 0.52f, 0.48f}, saturate(0.5f + grain));
     painted *= 0.8f; // worn thin: the wood shows through
@@ -109,7 +109,7 @@ Surface plank(float x, float y, int index, float left, float right) {
     s.height += 0.5f * painted;
     c = c * (1.f - 0.75f * split);
     // Damp and dirt rising from the sill, a green tinge right at the bottom.
-    float damp = smooth01(kSill - 90.f, kSill, y + 25.f * gradientNoise2(x * 0.02f, 0.f, 0, 503));
+    float damp = smoothstepf(kSill - 90.f, kSill, y + 25.f * gradientNoise2(x * 0.02f, 0.f, 0, 503));
     c = mix(c, c * Rgb{0.55f, 0.52f, 0.45f}, damp);
     c = mix(c, Rgb{0.17f, 0.22f, 0.10f}, 0.35f * damp * damp);
     s.albedo = c;
@@ -133,7 +133,7 @@ Surface stone(float x, float y) {
     float mortar = std::fmin(std::fmin(fx, bw - fx), std::fmin(fy, course - fy));
     uint32_t h = hashInts(col, row, 0, 601);
     float rough = fbm3(x * 0.05f, y * 0.05f, float(h % 97), 5, 0.55f, 602);
-    float block = smooth01(1.f, 5.f, mortar + 2.f * rough);
+    float block = smoothstepf(1.f, 5.f, mortar + 2.f * rough);
     s.height = -4.f + 4.f * block + 2.f * rough * block;
     Rgb tone = mix(Rgb{0.42f, 0.40f, 0.37f}, Rgb{0.52f, 0.49f, 0.44f}, hashFloat(h));
     tone = tone * (0.85f + 0.3f * rough);
@@ -149,7 +149,7 @@ Surface oak(float x, float y) {
     float grain = gradientNoise2(
         x * 0.006f, y * 0.18f + 2.f * gradientNoise2(x * 0.003f, y * 0.02f, 0, 701), 0, 702);
     float adze = gradientNoise2(x * 0.04f, y * 0.04f, 0, 703);
-    float bottomEdge = smooth01(0.f, 6.f, kLintelBottom - y);
+    float bottomEdge = smoothstepf(0.f, 6.f, kLintelBottom - y);
     s.height = 6.f * bottomEdge + 1.f * grain + 1.2f * adze;
     Rgb c = mix(Rgb{0.20f, 0.14f, 0.09f}, Rgb{0.32f, 0.23f, 0.15f}, saturate(0.5f + grain));
     s.albedo = c * (0.9f + 0.2f * adze);
@@ -179,7 +179,7 @@ float ironwork(float x, float y, float pixel, float* height) {
             }
             float d = std::fmax(std::fabs(y - sy) - half, std::fmax(-along, along - length));
             float cov = cover(d, pixel);
-            if (cov > 0.f) add(cov, 3.5f + 0.6f * smooth01(0.f, 4.f, -d));
+            if (cov > 0.f) add(cov, 3.5f + 0.6f * smoothstepf(0.f, 4.f, -d));
             // Rivets along the strap.
             for (int r = 0; r < 5; r++) {
                 float rx = outer + dir * (25.f + 55.f * r), rr = 5.5f;
@@ -261,18 +261,18 @@ Image makeOvi() {
                 // A shadow gap where the leaves meet the frame.
                 float gapDist = std::fmin(std::fmin(x - kJambLeft, kJambRight - x),
                                           std::fmin(y - kLintelBottom, kSill - y));
-                s.height -= 6.f * smooth01(4.f, 0.f, gapDist);
+                s.height -= 6.f * smoothstepf(4.f, 0.f, gapDist);
             }
             float ironHeight = 0.f;
             float iron = ironwork(x, y, pixel, &ironHeight);
             if (iron > 0.f) {
                 float rust = fbm3(x * 0.04f, y * 0.04f, 3.f, 4, 0.6f, 801);
                 Rgb metal = mix(Rgb{0.12f, 0.11f, 0.10f}, Rgb{0.38f, 0.19f, 0.08f},
-                                smooth01(0.0f, 0.35f, rust));
+                                smoothstepf(0.0f, 0.35f, rust));
                 metal = metal * (0.9f + 0.3f * gradientNoise2(x * 0.3f, y * 0.3f, 0, 802));
                 s.albedo = mix(s.albedo, metal, iron);
                 s.height = mixf(s.height, std::fmax(s.height, 0.f) + ironHeight, iron);
-                s.shine = mixf(s.shine, 0.35f * (1.f - smooth01(0.1f, 0.4f, rust)), iron);
+                s.shine = mixf(s.shine, 0.35f * (1.f - smoothstepf(0.1f, 0.4f, rust)), iron);
             }
             at(height, X, Y) = s.height;
             at(shine, X, Y) = s.shine;
@@ -308,7 +308,7 @@ Image makeOvi() {
             nz /= nl;
             float diffuse = std::fmax(0.f, nx * lx + ny * ly + nz * lz);
             float specular = std::pow(std::fmax(0.f, (nx * hx + ny * hy + nz * hz) / hl), 30.f);
-            float occlusion = clamp01(1.f + 0.06f * (at(height, X, Y) - at(around, X, Y)));
+            float occlusion = clamp01f(1.f + 0.06f * (at(height, X, Y) - at(around, X, Y)));
             float shade = (0.35f + 0.8f * diffuse) * occlusion;
             shade *= 1.f - 0.45f * at(shadow, X, Y) * (1.f - at(ironMask, X, Y));
             Rgb c =
@@ -316,7 +316,7 @@ Image makeOvi() {
             // A little less light towards the corners, as from a lamp in front.
             float u = (X + 0.5f) / W - 0.5f, v = (Y + 0.5f) / H - 0.5f;
             c = c * (1.1f - 0.5f * (u * u + v * v * 1.5f));
-            setPixel(lit, X, Y, {clamp01(c.r), clamp01(c.g), clamp01(c.b)});
+            setPixel(lit, X, Y, {clamp01f(c.r), clamp01f(c.g), clamp01f(c.b)});
         }
     });
     return resizeImage(lit, kWidth, kHeight);

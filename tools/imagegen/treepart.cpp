@@ -4,7 +4,7 @@
 // each shard show through a little.
 #include <cmath>
 
-#include "noise.h"
+#include "lib/noise.h"
 #include "pictures.h"
 
 Image makeTreepart() {
@@ -21,7 +21,7 @@ Image makeTreepart() {
             float fx = (x + 0.5f) * px - baseX, fy = (y + 0.5f) * px - baseY;
             float along = (fx * ax + fy * ay) / length; // 0 at the stem, 1 at the tip
             // The midrib bows a little to one side.
-            float across = (-fx * ay + fy * ax) / length - 0.05f * std::sin(pi * clamp01(along));
+            float across = (-fx * ay + fy * ax) / length - 0.05f * std::sin(pi * clamp01f(along));
             float a = 0.f;
             if (along > 0.f && along < 1.f) {
                 // Ovate outline: widest a third of the way up, a drawn-out tip.
@@ -31,19 +31,19 @@ Image makeTreepart() {
                         0.04f * gradientNoise2(along * 6.f, across > 0 ? 1.5f : 7.5f, 0, 11);
                 float edge = std::fabs(across) - half;
                 float soft = 0.035f; // the soft rim, about 9 pixels of the stored picture
-                a = smooth01(soft, -soft, edge);
+                a = smoothstepf(soft, -soft, edge);
                 // Midrib and paired side veins angled towards the tip.
                 float rib = std::fabs(across) / 0.006f;
                 float side = std::fabs(std::sin((along - std::fabs(across) * 1.3f) * 34.f));
                 float sideVein =
-                    smooth01(0.06f, 0.f, side) * smooth01(0.f, 0.05f, std::fabs(across));
-                float vein = std::fmax(smooth01(1.5f, 0.5f, rib), 0.6f * sideVein);
-                a *= 1.f - 0.22f * vein * smooth01(0.95f, 0.6f, along);
+                    smoothstepf(0.06f, 0.f, side) * smoothstepf(0.f, 0.05f, std::fabs(across));
+                float vein = std::fmax(smoothstepf(1.5f, 0.5f, rib), 0.6f * sideVein);
+                a *= 1.f - 0.22f * vein * smoothstepf(0.95f, 0.6f, along);
             }
             // The stalk, from the leaf's base towards the corner.
             if (along <= 0.02f && along > -0.12f) {
                 float w = 0.012f * (1.f + along * 3.f);
-                a = std::fmax(a, smooth01(w + 0.01f, w - 0.01f, std::fabs(across)));
+                a = std::fmax(a, smoothstepf(w + 0.01f, w - 0.01f, std::fabs(across)));
             }
             at(alpha, x, y) = a;
         }
@@ -52,7 +52,7 @@ Image makeTreepart() {
     Image im = makeImage(size, size, {0, 0, 0});
     for (int y = 0; y < size; y++)
         for (int x = 0; x < size; x++) {
-            float a = clamp01(at(small, x, y));
+            float a = clamp01f(at(small, x, y));
             setPixel(im, x, y, {a, a, a});
         }
     return im;

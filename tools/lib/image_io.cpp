@@ -48,6 +48,23 @@ bool writeJpeg(const std::string& path, const std::vector<unsigned char>& rgb, i
     return std::fclose(f) == 0;
 }
 
+JpegHeader readJpegHeader(std::FILE* f) {
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_decompress(&cinfo);
+    jpeg_stdio_src(&cinfo, f);
+    jpeg_read_header(&cinfo, TRUE);
+    JpegHeader h;
+    h.width = int(cinfo.image_width);
+    h.height = int(cinfo.image_height);
+    h.components = cinfo.num_components;
+    h.ycbcr = cinfo.jpeg_color_space == JCS_YCbCr;
+    h.progressive = cinfo.progressive_mode;
+    jpeg_destroy_decompress(&cinfo);
+    return h;
+}
+
 bool readJpeg(const std::string& path, std::vector<unsigned char>* pixels, int* width,
               int* height, int* components) {
     std::FILE* f = std::fopen(path.c_str(), "rb");

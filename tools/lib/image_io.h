@@ -3,6 +3,7 @@
 // rows, top first, as stored in the files.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,13 @@ struct JpegOptions {
 
 bool writeJpeg(const std::string& path, const std::vector<unsigned char>& rgb, int width,
                int height, const JpegOptions& options);
+// How a JPEG is stored, from its header; the stream is left after the header.
+struct JpegHeader {
+    int width = 0, height = 0, components = 0;
+    bool ycbcr = false;
+    bool progressive = false;
+};
+JpegHeader readJpegHeader(std::FILE* f);
 // Decodes with libjpeg's defaults; false if the file cannot be read.
 bool readJpeg(const std::string& path, std::vector<unsigned char>* pixels, int* width,
               int* height, int* components);

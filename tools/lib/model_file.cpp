@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "lib/files.h"
+
 bool writeModelFile(const std::string& path, const ModelData& d) {
     FILE* fp = std::fopen(path.c_str(), "wb");
     if (!fp) return false;
@@ -46,20 +48,14 @@ bool writeModelFile(const std::string& path, const ModelData& d) {
 }
 
 bool readModelFile(const std::string& path, ModelData* d, std::string* why) {
-    std::FILE* fp = std::fopen(path.c_str(), "rb");
-    if (!fp) {
-        *why = "cannot open " + path;
+    std::vector<unsigned char> bytes;
+    if (!readFile(path, &bytes)) {
+        *why = "cannot read " + path;
         return false;
     }
-    std::vector<uint8_t> bytes;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, fp)) > 0)
-        bytes.insert(bytes.end(), buf, buf + n);
-    std::fclose(fp);
     size_t at = 0;
     auto getInt = [&]() {
-        const uint8_t* b = &bytes[at];
+        const unsigned char* b = &bytes[at];
         at += 4;
         return int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
                        uint32_t(b[3]) << 24);

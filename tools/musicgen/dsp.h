@@ -6,31 +6,12 @@
 #include <cmath>
 #include <cstdint>
 
+#include "lib/random.h"
+
 namespace music {
 
 constexpr int sampleRate = 44100;
 constexpr double twoPi = 6.283185307179586;
-
-// xorshift32: tiny, fast and identical on every platform.
-struct Rng {
-    uint32_t state;
-};
-inline uint32_t rngNext(Rng& r) {
-    uint32_t x = r.state;
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    r.state = x;
-    return x;
-}
-// Uniform in [-1, 1).
-inline float rngNoise(Rng& r) {
-    return (float)(rngNext(r) >> 8) * (2.0f / 16777216.0f) - 1.0f;
-}
-// Uniform in [0, 1).
-inline float rngUnit(Rng& r) {
-    return (float)(rngNext(r) >> 8) * (1.0f / 16777216.0f);
-}
 
 inline double midiToHz(double note) {
     return 440.0 * pow(2.0, (note - 69.0) / 12.0);

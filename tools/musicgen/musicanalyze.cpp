@@ -5,8 +5,8 @@
 //                [--trace P]   (every frame of pattern P)
 #include "track_analysis.h"
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
+#include "lib/image_io.h"
+#include "lib/track_spectrum.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,15 +32,10 @@ void drawPng(const char* path, const std::vector<float>& mono, int rate,
         unsigned char* p = &img[((size_t)y * w + x) * 3];
         p[0] = (unsigned char)r, p[1] = (unsigned char)g, p[2] = (unsigned char)b;
     };
-    float window[SPECTRUM_WINDOW], bins[SPECTRUM_BINS];
+    float bins[SPECTRUM_BINS];
     for (int x = 0; x < w; x++) {
         double t = (fromP + (double)x / colsPerPattern) * music::patternSeconds;
-        long end = (long)(t * rate);
-        for (int i = 0; i < SPECTRUM_WINDOW; i++) {
-            long k = end - SPECTRUM_WINDOW + i;
-            window[i] = (k >= 0 && k < (long)mono.size()) ? mono[k] : 0.0f;
-        }
-        brixComputeSpectrum(window, bins);
+        spectrumEndingAt(mono, (long)(t * rate), bins);
         for (int y = 0; y < gramRows; y++) {
             // Log-frequency rows from bin 1 (43 Hz) to bin 511, so notes get room.
             double u = (double)(gramRows - 1 - y) / (gramRows - 1);
@@ -90,7 +85,7 @@ void drawPng(const char* path, const std::vector<float>& mono, int rate,
         for (int y = 0; y < h; y += 2)
             px(x, y, 200, 200, 200);
     }
-    if (!stbi_write_png(path, w, h, 3, img.data(), w * 3))
+    if (!writePng(path, img.data(), w, h, 3))
         fprintf(stderr, "musicanalyze: cannot write %s\n", path);
 }
 

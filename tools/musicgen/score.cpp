@@ -129,7 +129,7 @@ int parseNote(const char* s) {
 
 struct Composer {
     Score score;
-    Rng rng{0x5eed1234u};
+    XorShift32 rng{0x5eed1234u};
 
     // A little human timing and dynamics, drawn from the fixed seed.
     float humanVel(float v, float spread) { return v * (1.0f - spread * rngUnit(rng)); }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "lib/track_spectrum.h"
+
 namespace music {
 
 bool decodeOgg(const std::string& path, DecodedAudio& out) {
@@ -47,18 +49,12 @@ std::vector<DetectorFrame> runDetector(const std::vector<float>& mono, int rate,
     float level[BAND_COUNT] = {};
     int count[BAND_COUNT] = {};
     int held[BAND_COUNT] = {1, 1, 1, 1};
-    float window[SPECTRUM_WINDOW];
     float bins[SPECTRUM_BINS];
     const double duration = (double)mono.size() / rate;
     for (long n = 0;; n++) {
         double t = offsetSeconds + n / fps;
         if (t > duration) break;
-        long end = (long)floor(t * rate);
-        for (int i = 0; i < SPECTRUM_WINDOW; i++) {
-            long k = end - SPECTRUM_WINDOW + i;
-            window[i] = (k >= 0 && k < (long)mono.size()) ? mono[k] : 0.0f;
-        }
-        brixComputeSpectrum(window, bins);
+        spectrumEndingAt(mono, (long)floor(t * rate), bins);
         brixBeatStep(bins, level, count, held);
         DetectorFrame f;
         f.seconds = t;

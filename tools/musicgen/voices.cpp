@@ -50,7 +50,7 @@ Stereo makeStereo(int64_t frames) {
 void voiceKick(Stereo& bus, int64_t start, float vel) {
     const double len = 0.27;
     int64_t n = secondsToFrames(len);
-    Rng rng{0x9e3779b9u};
+    XorShift32 rng{0x9e3779b9u};
     OnePole clickTone;
     onePoleSet(clickTone, 5000.0);
     double phase = 0.0;
@@ -82,7 +82,7 @@ void voiceKick(Stereo& bus, int64_t start, float vel) {
 
 void voiceClap(Stereo& bus, int64_t start, float vel, uint32_t seed) {
     int64_t n = secondsToFrames(0.32);
-    Rng rng{seed | 1u};
+    XorShift32 rng{seed | 1u};
     Svf body, air;
     svfSet(body, 1250.0, 1.3);
     svfSet(air, 3900.0, 1.1);
@@ -107,7 +107,7 @@ void voiceClap(Stereo& bus, int64_t start, float vel, uint32_t seed) {
 
 void voiceSnare(Stereo& bus, int64_t start, float vel, float tone, uint32_t seed) {
     int64_t n = secondsToFrames(0.25);
-    Rng rng{seed | 1u};
+    XorShift32 rng{seed | 1u};
     Svf shape;
     svfSet(shape, 900.0 + 3200.0 * tone, 0.8);
     double phase = 0.0;
@@ -125,7 +125,7 @@ void voiceSnare(Stereo& bus, int64_t start, float vel, float tone, uint32_t seed
 void voiceHat(Stereo& bus, int64_t start, float vel, bool open, float pan, uint32_t seed) {
     const double decay = open ? 0.12 : 0.02;
     int64_t n = secondsToFrames(open ? 0.45 : 0.12);
-    Rng rng{seed | 1u};
+    XorShift32 rng{seed | 1u};
     Metal metal;
     Svf hp1, hp2;
     svfSet(hp1, 8200.0, 0.7);
@@ -143,7 +143,7 @@ void voiceHat(Stereo& bus, int64_t start, float vel, bool open, float pan, uint3
 
 void voiceCrash(Stereo& bus, int64_t start, float vel, uint32_t seed) {
     int64_t n = secondsToFrames(2.6);
-    Rng rl{seed | 1u}, rr{(seed * 2654435761u) | 1u};
+    XorShift32 rl{seed | 1u}, rr{(seed * 2654435761u) | 1u};
     Metal metal;
     Svf hl1, hl2, hr1, hr2;
     for (Svf* f : {&hl1, &hl2, &hr1, &hr2})
@@ -246,7 +246,7 @@ void voiceArp(Stereo& bus, int64_t start, int note, double hold, float vel, floa
 void voiceSweep(Stereo& bus, int64_t start, double seconds, double fromHz, double toHz, float vel,
                 uint32_t seed) {
     int64_t n = secondsToFrames(seconds);
-    Rng rl{seed | 1u}, rr{(seed * 747796405u) | 1u};
+    XorShift32 rl{seed | 1u}, rr{(seed * 747796405u) | 1u};
     Svf fl, fr;
     for (int64_t i = 0; i < n; i++) {
         double u = (double)i / n;

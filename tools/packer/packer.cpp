@@ -10,23 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "lib/files.h"
+
 struct Member {
     std::string name;
     std::string file;
     std::vector<unsigned char> bytes;
 };
-
-static bool readWhole(const std::string& path, std::vector<unsigned char>* out) {
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return false;
-    unsigned char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        out->insert(out->end(), buf, buf + n);
-    bool ok = !ferror(f);
-    fclose(f);
-    return ok;
-}
 
 int main(int argc, char** argv) {
     if (argc < 3) {
@@ -47,7 +37,7 @@ int main(int argc, char** argv) {
             fprintf(stderr, "packer: bad member name %s\n", m.name.c_str());
             return 2;
         }
-        if (!readWhole(m.file, &m.bytes)) {
+        if (!readFile(m.file, &m.bytes)) {
             fprintf(stderr, "packer: cannot read %s\n", m.file.c_str());
             return 1;
         }

@@ -7,6 +7,7 @@
 
 #include "charts.h"
 #include "mesh.h"
+#include "lib/files.h"
 #include "model_layout.h"
 #include "surface.h"
 
@@ -175,12 +176,9 @@ TEST(ModelFile, LittleEndianLayout) {
     ModelData d = buildModelData(m, uv);
     std::string path = ::testing::TempDir() + "branch_model_test.bin";
     ASSERT_TRUE(writeModelFile(path, d));
-    FILE* fp = std::fopen(path.c_str(), "rb");
-    ASSERT_NE(fp, nullptr);
-    std::vector<unsigned char> bytes(4096);
-    size_t n = std::fread(bytes.data(), 1, bytes.size(), fp);
-    std::fclose(fp);
-    std::remove(path.c_str());
+    std::vector<unsigned char> bytes;
+    ASSERT_TRUE(readFile(path, &bytes));
+    size_t n = bytes.size();
     auto i32 = [&](size_t at) {
         return int32_t(uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 |
                        uint32_t(bytes[at + 2]) << 16 | uint32_t(bytes[at + 3]) << 24);
@@ -192,6 +190,34 @@ TEST(ModelFile, LittleEndianLayout) {
     // The last pair is (duplicate 6, canonical vertex 0).
     EXPECT_EQ(i32(n - 8), 6);
     EXPECT_EQ(i32(n - 4), 0);
+
+    // Read back: the same model, narrowed to float.
+    ModelData back;
+    std::string why;
+    ASSERT_TRUE(readModelFile(path, &back, &why)) << why;
+    ASSERT_EQ(back.positions.size(), d.positions.size());
+    for (size_t v = 0; v < d.positions.size(); ++v) {
+        EXPECT_EQ(back.positions[v].x, double(float(d.positions[v].x)));
+        EXPECT_EQ(back.texCoords[v][1], double(float(d.texCoords[v][1])));
+    }
+    EXPECT_EQ(back.faces, d.faces);
+    EXPECT_EQ(back.smoothFaces, d.smoothFaces);
+    EXPECT_EQ(back.seamPairs, d.seamPairs);
+
+    // A file whose size does not match its counts, or with an index past the vertices, is
+    // refused.
+    auto rewrite = [&](std::vector<unsigned char> b) {
+        FILE* fp = std::fopen(path.c_str(), "wb");
+        std::fwrite(b.data(), 1, b.size(), fp);
+        std::fclose(fp);
+        return readModelFile(path, &back, &why);
+    };
+    EXPECT_FALSE(rewrite(std::vector<unsigned char>(bytes.begin(), bytes.end() - 4)));
+    std::vector<unsigned char> badIndex = bytes;
+    badIndex[n - 8] = 7;
+    EXPECT_FALSE(rewrite(badIndex));
+    EXPECT_TRUE(rewrite(bytes));
+    std::remove(path.c_str());
 }
 
 } // namespace
