@@ -112,7 +112,7 @@ TEST_P(StaticModelTest, NoDegenerateTriangles) {
         const int* t = &s.faces[3 * f];
         // The engine's face normal: (a - c) x (b - c) in single precision.
         Vec3d n = cross(sub(s.positions[t[0]], s.positions[t[2]]),
-                    sub(s.positions[t[1]], s.positions[t[2]]));
+                        sub(s.positions[t[1]], s.positions[t[2]]));
         ASSERT_GT(length(n), 1e-10) << want().name << " face " << f;
     }
 }
@@ -126,7 +126,7 @@ TEST_P(StaticModelTest, VertexNormalsAreDefined) {
     for (int f = 0; f < s.faceCount; ++f) {
         const int* t = &s.smoothFaces[3 * f];
         Vec3d n = cross(sub(s.positions[t[0]], s.positions[t[2]]),
-                    sub(s.positions[t[1]], s.positions[t[2]]));
+                        sub(s.positions[t[1]], s.positions[t[2]]));
         double l = length(n);
         for (int k = 0; k < 3; ++k) {
             sum[t[k]].x += n.x / l;

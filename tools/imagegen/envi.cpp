@@ -42,8 +42,8 @@ Rgb environment(Dir d) {
         c = mix(Rgb{0.98f, 0.95f, 0.88f}, Rgb{0.48f, 0.66f, 0.95f}, t);
         // Soft cumulus: stronger at middle heights, thin near the horizon and zenith.
         float cloud = fbm3(d.x * 2.5f, d.y * 4.f, d.z * 2.5f, 5, 0.5f, 202);
-        float amount =
-            smoothstepf(0.0f, 0.45f, cloud) * smoothstepf(0.02f, 0.25f, el) * smoothstepf(1.5f, 0.7f, el);
+        float amount = smoothstepf(0.0f, 0.45f, cloud) * smoothstepf(0.02f, 0.25f, el) *
+                       smoothstepf(1.5f, 0.7f, el);
         c = mix(c, Rgb{0.99f, 0.98f, 0.96f}, 0.8f * amount);
         if (el < hills) {
             float depth = (hills - el) / hills;
@@ -73,7 +73,8 @@ Rgb environment(Dir d) {
     float facing = dot(d, softbox);
     if (facing > 0.f) {
         float a = dot(d, across) / facing, b = dot(d, upward) / facing;
-        float panel = smoothstepf(0.30f, 0.22f, std::fabs(a)) * smoothstepf(0.20f, 0.13f, std::fabs(b));
+        float panel =
+            smoothstepf(0.30f, 0.22f, std::fabs(a)) * smoothstepf(0.20f, 0.13f, std::fabs(b));
         c = mix(c, Rgb{1.0f, 0.99f, 0.97f}, 0.85f * panel);
     }
     c = c + Rgb{0.55f, 0.7f, 1.0f} * (0.35f * std::pow(std::fmax(0.f, dot(d, rim)), 6.f));

@@ -109,7 +109,8 @@ Surface plank(float x, float y, int index, float left, float right) {
     s.height += 0.5f * painted;
     c = c * (1.f - 0.75f * split);
     // Damp and dirt rising from the sill, a green tinge right at the bottom.
-    float damp = smoothstepf(kSill - 90.f, kSill, y + 25.f * gradientNoise2(x * 0.02f, 0.f, 0, 503));
+    float damp =
+        smoothstepf(kSill - 90.f, kSill, y + 25.f * gradientNoise2(x * 0.02f, 0.f, 0, 503));
     c = mix(c, c * Rgb{0.55f, 0.52f, 0.45f}, damp);
     c = mix(c, Rgb{0.17f, 0.22f, 0.10f}, 0.35f * damp * damp);
     s.albedo = c;
@@ -311,8 +312,8 @@ Image makeOvi() {
             float occlusion = clamp01f(1.f + 0.06f * (at(height, X, Y) - at(around, X, Y)));
             float shade = (0.35f + 0.8f * diffuse) * occlusion;
             shade *= 1.f - 0.45f * at(shadow, X, Y) * (1.f - at(ironMask, X, Y));
-            Rgb c =
-                getPixel(albedo, X, Y) * shade + Rgb{1.f, 0.95f, 0.85f} * (at(shine, X, Y) * specular);
+            Rgb c = getPixel(albedo, X, Y) * shade +
+                    Rgb{1.f, 0.95f, 0.85f} * (at(shine, X, Y) * specular);
             // A little less light towards the corners, as from a lamp in front.
             float u = (X + 0.5f) / W - 0.5f, v = (Y + 0.5f) / H - 0.5f;
             c = c * (1.1f - 0.5f * (u * u + v * v * 1.5f));

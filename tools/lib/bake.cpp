@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-std::vector<TexelOwner> assignTexels(const std::vector<FaceTexCoords>& faces, int width,
-                                     int height, double margin) {
+std::vector<TexelOwner> assignTexels(const std::vector<FaceTexCoords>& faces, int width, int height,
+                                     double margin) {
     std::vector<TexelOwner> owners(size_t(width) * height);
     std::vector<float> dist(margin > 0 ? owners.size() : 0, 1e30f);
     // Outside a face by less than this (in weight) still counts as inside.

@@ -9,7 +9,7 @@
 #include <vector>
 
 struct TexelOwner {
-    int face = -1;          // -1: no face shows the texel
+    int face = -1;              // -1: no face shows the texel
     double bary[3] = {0, 0, 0}; // weights of the face's corners at the texel centre
 };
 
@@ -21,8 +21,8 @@ using FaceTexCoords = std::array<std::array<double, 2>, 3>; // (u, v) of each co
 // bounding box grown by margin + 0.5 texels. Each goes to the face
 // it is nearest (the earlier one on a tie), with its weights clamped onto that face, so
 // that bilinear filtering at a chart's edge reads surface values.
-std::vector<TexelOwner> assignTexels(const std::vector<FaceTexCoords>& faces, int width,
-                                     int height, double margin);
+std::vector<TexelOwner> assignTexels(const std::vector<FaceTexCoords>& faces, int width, int height,
+                                     double margin);
 
 // Grows the covered texels outwards one ring at a time until every texel is covered, so
 // that filtering and mip levels near chart edges do not mix in unset texels. fillRing

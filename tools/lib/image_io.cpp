@@ -48,33 +48,43 @@ bool writeJpeg(const std::string& path, const std::vector<unsigned char>& rgb, i
     return std::fclose(f) == 0;
 }
 
-JpegHeader readJpegHeader(std::FILE* f) {
+namespace {
+
+// A decompressor on an open file, its header read.
+struct JpegSource {
     jpeg_decompress_struct cinfo;
     jpeg_error_mgr jerr;
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_decompress(&cinfo);
-    jpeg_stdio_src(&cinfo, f);
-    jpeg_read_header(&cinfo, TRUE);
+};
+
+void openJpeg(JpegSource& src, std::FILE* f) {
+    src.cinfo.err = jpeg_std_error(&src.jerr);
+    jpeg_create_decompress(&src.cinfo);
+    jpeg_stdio_src(&src.cinfo, f);
+    jpeg_read_header(&src.cinfo, TRUE);
+}
+
+} // namespace
+
+JpegHeader readJpegHeader(std::FILE* f) {
+    JpegSource src;
+    openJpeg(src, f);
     JpegHeader h;
-    h.width = int(cinfo.image_width);
-    h.height = int(cinfo.image_height);
-    h.components = cinfo.num_components;
-    h.ycbcr = cinfo.jpeg_color_space == JCS_YCbCr;
-    h.progressive = cinfo.progressive_mode;
-    jpeg_destroy_decompress(&cinfo);
+    h.width = int(src.cinfo.image_width);
+    h.height = int(src.cinfo.image_height);
+    h.components = src.cinfo.num_components;
+    h.ycbcr = src.cinfo.jpeg_color_space == JCS_YCbCr;
+    h.progressive = src.cinfo.progressive_mode;
+    jpeg_destroy_decompress(&src.cinfo);
     return h;
 }
 
-bool readJpeg(const std::string& path, std::vector<unsigned char>* pixels, int* width,
-              int* height, int* components) {
+bool readJpeg(const std::string& path, std::vector<unsigned char>* pixels, int* width, int* height,
+              int* components) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
-    jpeg_decompress_struct cinfo;
-    jpeg_error_mgr jerr;
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_decompress(&cinfo);
-    jpeg_stdio_src(&cinfo, f);
-    jpeg_read_header(&cinfo, TRUE);
+    JpegSource src;
+    openJpeg(src, f);
+    jpeg_decompress_struct& cinfo = src.cinfo;
     jpeg_start_decompress(&cinfo);
     *width = int(cinfo.output_width);
     *height = int(cinfo.output_height);
@@ -94,12 +104,11 @@ bool readJpeg(const std::string& path, std::vector<unsigned char>* pixels, int* 
 bool writePng(const std::string& path, const unsigned char* pixels, int width, int height,
               int components, bool flipRows) {
     stbi_flip_vertically_on_write(flipRows ? 1 : 0);
-    return stbi_write_png(path.c_str(), width, height, components, pixels,
-                          width * components) != 0;
+    return stbi_write_png(path.c_str(), width, height, components, pixels, width * components) != 0;
 }
 
-bool readImage(const std::string& path, std::vector<unsigned char>* pixels, int* width,
-               int* height, int components) {
+bool readImage(const std::string& path, std::vector<unsigned char>* pixels, int* width, int* height,
+               int components) {
     int channels = 0;
     unsigned char* data = stbi_load(path.c_str(), width, height, &channels, components);
     if (!data) return false;

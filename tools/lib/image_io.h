@@ -23,13 +23,13 @@ struct JpegHeader {
 };
 JpegHeader readJpegHeader(std::FILE* f);
 // Decodes with libjpeg's defaults; false if the file cannot be read.
-bool readJpeg(const std::string& path, std::vector<unsigned char>* pixels, int* width,
-              int* height, int* components);
+bool readJpeg(const std::string& path, std::vector<unsigned char>* pixels, int* width, int* height,
+              int* components);
 
 // components: 3 (RGB) or 4 (RGBA). flipRows writes the rows bottom first, for pixels
 // read back from GL.
 bool writePng(const std::string& path, const unsigned char* pixels, int width, int height,
               int components, bool flipRows = false);
 // Any format stb reads (PNG, JPEG), converted to `components` channels.
-bool readImage(const std::string& path, std::vector<unsigned char>* pixels, int* width,
-               int* height, int components);
+bool readImage(const std::string& path, std::vector<unsigned char>* pixels, int* width, int* height,
+               int components);

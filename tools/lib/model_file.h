@@ -16,7 +16,7 @@ struct ModelData {
     std::vector<Vec3d> positions;
     std::vector<std::array<double, 2>> texCoords;
     std::vector<Tri> faces;
-    std::vector<Tri> smoothFaces;             // the same corners on canonical vertices
+    std::vector<Tri> smoothFaces;              // the same corners on canonical vertices
     std::vector<std::array<int, 2>> seamPairs; // (duplicate, canonical)
 };
 

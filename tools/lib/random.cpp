@@ -1,12 +1,21 @@
 #include "lib/random.h"
 
+namespace {
+
+// Xor-shift, multiply, twice, and a last xor-shift: spreads every input bit over the word.
+// The two hashes below differ only in their shifts and multipliers.
+uint32_t avalanche(uint32_t x, int s1, uint32_t m1, int s2, uint32_t m2, int s3) {
+    x ^= x >> s1;
+    x *= m1;
+    x ^= x >> s2;
+    x *= m2;
+    return x ^ (x >> s3);
+}
+
+} // namespace
+
 uint32_t hashU32(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352du;
-    x ^= x >> 15;
-    x *= 0x846ca68bu;
-    x ^= x >> 16;
-    return x;
+    return avalanche(x, 16, 0x7feb352du, 15, 0x846ca68bu, 16);
 }
 
 uint32_t hashInts(int a, int b, int c, uint32_t seed) {
@@ -27,12 +36,7 @@ uint32_t hash3(int x, int y, int z, uint32_t seed) {
     h ^= static_cast<uint32_t>(y) * 0xC2B2AE3Du;
     h = (h << 13) | (h >> 19);
     h ^= static_cast<uint32_t>(z) * 0x27D4EB2Fu;
-    h ^= h >> 15;
-    h *= 0x2C1B3C6Du;
-    h ^= h >> 12;
-    h *= 0x297A2D39u;
-    h ^= h >> 15;
-    return h;
+    return avalanche(h, 15, 0x2C1B3C6Du, 12, 0x297A2D39u, 15);
 }
 
 double hashUnit(uint32_t h) {

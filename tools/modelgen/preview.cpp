@@ -44,11 +44,13 @@ struct ModelMaps {
 };
 
 // The models with the maps their scenes give them.
-const ModelMaps kModels[7] = {
-    {&meshModel1, &texTwistheadNormals, nullptr},  {&meshModel2, &texTwirlfaceNormals, nullptr},
-    {&meshModel3, &texWoodheadNormals, &texWoodheadColors},
-    {&meshModel4, &texTreehandNormals, nullptr},   {&meshModel5, &texAarghNormals, &texAarghColors},
-    {&meshModel6, &texTreeeNormals, nullptr},      {&meshModel7, nullptr, nullptr}};
+const ModelMaps kModels[7] = {{&meshModel1, &texTwistheadNormals, nullptr},
+                              {&meshModel2, &texTwirlfaceNormals, nullptr},
+                              {&meshModel3, &texWoodheadNormals, &texWoodheadColors},
+                              {&meshModel4, &texTreehandNormals, nullptr},
+                              {&meshModel5, &texAarghNormals, &texAarghColors},
+                              {&meshModel6, &texTreeeNormals, nullptr},
+                              {&meshModel7, nullptr, nullptr}};
 
 void usage() {
     std::fprintf(stderr, "usage: modelpreview <model 1-7> <out.png> [options]\n");

@@ -6,8 +6,8 @@
 #include "mesh.h"
 #include "models.h"
 
-Branch bentBranch(Rng64& rng, Vec3d start, Vec3d dir, double len, double r0, double r1, double wander,
-                  Vec3d pull, int segments) {
+Branch bentBranch(Rng64& rng, Vec3d start, Vec3d dir, double len, double r0, double r1,
+                  double wander, Vec3d pull, int segments) {
     Branch b;
     Vec3d p = start, d = normalizeByInverse(dir);
     for (int i = 0; i <= segments; ++i) {

@@ -9,7 +9,8 @@ TubeFrames makeTubeFrames(const BranchField& f) {
     tf.field = &f;
     for (const Branch& b : f.branches) {
         std::vector<Vec3d> n(b.points.size());
-        Vec3d t0 = b.points.size() > 1 ? normalizeByInverse(b.points[1] - b.points[0]) : v3(0, 1, 0);
+        Vec3d t0 =
+            b.points.size() > 1 ? normalizeByInverse(b.points[1] - b.points[0]) : v3(0, 1, 0);
         Vec3d cur = perpendicular(t0);
         for (size_t i = 0; i < b.points.size(); ++i) {
             Vec3d t;

@@ -9,8 +9,8 @@
 struct ChartParam {
     enum Kind { Planar, Tube } kind = Planar;
     Vec3d origin, axisU, axisV; // planar: u, v = offsets along axisU, axisV
-    int branch = -1;         // tube: the branch whose axis it unrolls around
-    double seamAngle = 0;    // tube: where the unrolled chart is cut
+    int branch = -1;            // tube: the branch whose axis it unrolls around
+    double seamAngle = 0;       // tube: where the unrolled chart is cut
 };
 
 struct ChartLayout {
@@ -26,7 +26,8 @@ struct TubeFrames {
 
 TubeFrames makeTubeFrames(const BranchField& f);
 // Angle about the axis (-pi..pi], arc length along it and distance from it.
-void tubeCoords(const TubeFrames& tf, int branch, Vec3d p, double* angle, double* along, double* dist);
+void tubeCoords(const TubeFrames& tf, int branch, Vec3d p, double* angle, double* along,
+                double* dist);
 ChartParam planarChart(Vec3d origin, Vec3d normal);
 
 // Chart-local corner coordinates (surface units) and copy keys for every face.

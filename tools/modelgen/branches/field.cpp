@@ -141,8 +141,8 @@ Vec3d projectToSurface(const BranchField& f, Vec3d p) {
         if (std::fabs(v) < 1e-7) break;
         // Forward differences are plenty for Newton steps and save three evaluations.
         Vec3d g = v3(fieldValue(f, p + v3(h, 0, 0)) - v, fieldValue(f, p + v3(0, h, 0)) - v,
-                  fieldValue(f, p + v3(0, 0, h)) - v) *
-               (1.0 / h);
+                     fieldValue(f, p + v3(0, 0, h)) - v) *
+                  (1.0 / h);
         double g2 = dot(g, g);
         if (g2 < 1e-12) break;
         p -= g * (v / g2);

@@ -7,7 +7,7 @@
 #include "mesh.h"
 
 struct Branch {
-    std::vector<Vec3d> points;    // the axis; one point makes a ball
+    std::vector<Vec3d> points; // the axis; one point makes a ball
     std::vector<double> radii; // one per point
     double bark = 1.0;         // scales the bark relief baked onto this branch
 };

@@ -50,8 +50,8 @@ struct HandBuilder {
             for (int s = 0; s < perSpan; ++s) {
                 double t = double(s) / perSpan, t2 = t * t, t3 = t2 * t;
                 Vec3d p = (p1 * 2 + (p2 - p0) * t + (p0 * 2 - p1 * 5 + p2 * 4 - p3) * t2 +
-                        (p1 * 3 - p0 - p2 * 3 + p3) * t3) *
-                       0.5;
+                           (p1 * 3 - p0 - p2 * 3 + p3) * t3) *
+                          0.5;
                 out.points.push_back(p);
                 out.radii.push_back(in.radii[i] + (in.radii[i + 1] - in.radii[i]) * t);
             }

@@ -16,8 +16,8 @@ bool makeSatellite(const std::string& modelPath);
 // Shared by the models: helpers for growing branches.
 
 // A branch along a gently bending path: n segments from start along dir, radius r0 to r1.
-Branch bentBranch(Rng64& rng, Vec3d start, Vec3d dir, double len, double r0, double r1, double wander,
-                  Vec3d pull, int segments);
+Branch bentBranch(Rng64& rng, Vec3d start, Vec3d dir, double len, double r0, double r1,
+                  double wander, Vec3d pull, int segments);
 // True if the branch comes closer than margin (beyond the surfaces) to any branch of f,
 // ignoring the stretch within skip of its start (where it grows out of its parent) and
 // the parent itself (index parent) within parentSkip.

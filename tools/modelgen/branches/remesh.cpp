@@ -186,7 +186,8 @@ struct EditMesh {
         Vec3d o0 = normalOf(f[ef[0]]), o1 = normalOf(f[ef[1]]);
         Vec3d m0 = normalOf(n0), m1 = normalOf(n1);
         Vec3d avg = normalizeByInverse(normalizeByInverse(o0) + normalizeByInverse(o1));
-        if (dot(normalizeByInverse(m0), avg) < 0.7 || dot(normalizeByInverse(m1), avg) < 0.7) return false;
+        if (dot(normalizeByInverse(m0), avg) < 0.7 || dot(normalizeByInverse(m1), avg) < 0.7)
+            return false;
         for (int fi : ef)
             for (int v : f[fi])
                 removeFaceFrom(v, fi);

@@ -8,7 +8,7 @@
 #include "mesh.h"
 
 struct RemeshSurface {
-    std::function<Vec3d(Vec3d)> project;        // onto the surface; identity keeps positions
+    std::function<Vec3d(Vec3d)> project;     // onto the surface; identity keeps positions
     std::function<double(Vec3d)> edgeLength; // wanted edge length at a point
 };
 

@@ -19,8 +19,8 @@ struct TreeGrower {
 
     // A chain from start along dir. Side branches leave at the given fractions of its
     // length, each turned by the golden angle from the one before.
-    void chain(Vec3d start, Vec3d dir, double len, double r0, double rEnd, int depth, double azimuth,
-               int parent) {
+    void chain(Vec3d start, Vec3d dir, double len, double r0, double rEnd, int depth,
+               double azimuth, int parent) {
         for (int attempt = 0; attempt < 10; ++attempt) {
             int segments = std::max(4, int(len / 0.045));
             Vec3d pull = v3(0, depth == 0 ? 0.015 : 0.05, 0);
