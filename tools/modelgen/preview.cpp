@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "app/window.h"
 #include "lib/image_io.h"
 #include "mesh/mesh.h"
@@ -25,7 +26,7 @@
 #include "render/frame.h"
 #include "render/gl.h"
 #include "render/texunit.h"
-#include "resources/content.h"
+#include "show/content.h"
 #include "show/scene_common.h"
 
 namespace {
@@ -127,6 +128,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    brixSetHostHooks();
     if (!brixOpenHeadless(width, height, static_cast<float>(width) / height)) {
         std::fprintf(stderr, "modelpreview: no GL context\n");
         return 1;
