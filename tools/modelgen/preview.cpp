@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/window.h"
 #include "lib/image_io.h"
 #include "mesh/mesh.h"
 #include "render/camera.h"
 #include "render/frame.h"
 #include "render/gl.h"
+#include "render/glext.h"
 #include "render/texunit.h"
 #include "show/content.h"
 #include "show/scene_common.h"
