@@ -64,6 +64,13 @@ inline Vec3d lerp(Vec3d a, Vec3d b, double t) {
     return a + (b - a) * t;
 }
 
+// The point of the segment from a along e nearest to p, and its parameter t in [0, 1].
+inline Vec3d nearestOnSegment(Vec3d p, Vec3d a, Vec3d e, double* t) {
+    double len2 = dot(e, e);
+    *t = len2 > 0 ? clampd(dot(p - a, e) / len2, 0.0, 1.0) : 0.0;
+    return a + e * *t;
+}
+
 // Any unit vector perpendicular to n.
 inline Vec3d perpendicular(Vec3d n) {
     Vec3d a = std::fabs(n.x) < 0.6 ? v3(1, 0, 0) : v3(0, 1, 0);

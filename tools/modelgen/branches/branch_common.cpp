@@ -24,10 +24,7 @@ Branch bentBranch(Rng64& rng, Vec3d start, Vec3d dir, double len, double r0, dou
 namespace {
 
 double segmentDistance(Vec3d p, Vec3d a, Vec3d b, double* t) {
-    Vec3d e = b - a;
-    double len2 = dot(e, e);
-    *t = len2 > 0 ? std::clamp(dot(p - a, e) / len2, 0.0, 1.0) : 0.0;
-    return length(p - (a + e * *t));
+    return length(p - nearestOnSegment(p, a, b - a, t));
 }
 
 } // namespace

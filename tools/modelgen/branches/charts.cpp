@@ -39,9 +39,8 @@ void tubeCoords(const TubeFrames& tf, int branch, Vec3d p, double* angle, double
     double balong = 0;
     for (size_t i = 0; i + 1 < b.points.size(); ++i) {
         Vec3d a = b.points[i], e = b.points[i + 1] - a;
-        double len2 = dot(e, e), len = std::sqrt(len2);
-        double t = len2 > 0 ? std::clamp(dot(p - a, e) / len2, 0.0, 1.0) : 0.0;
-        Vec3d c = a + e * t;
+        double t, len = length(e);
+        Vec3d c = nearestOnSegment(p, a, e, &t);
         double d = length(p - c);
         if (d < best) {
             best = d;

@@ -28,9 +28,8 @@ BranchDistance branchDistance(const Branch& b, Vec3d p) {
     double along = 0;
     for (size_t i = 0; i + 1 < b.points.size(); ++i) {
         Vec3d a = b.points[i], e = b.points[i + 1] - a;
-        double len2 = dot(e, e), len = std::sqrt(len2);
-        double t = len2 > 0 ? std::clamp(dot(p - a, e) / len2, 0.0, 1.0) : 0.0;
-        Vec3d c = a + e * t;
+        double t, len = length(e);
+        Vec3d c = nearestOnSegment(p, a, e, &t);
         double r = b.radii[i] + (b.radii[i + 1] - b.radii[i]) * t;
         double d = length(p - c) - r;
         if (d < best.d) best = {d, along + t * len, r, c, len > 0 ? e * (1 / len) : best.tangent};
