@@ -150,21 +150,22 @@ int main(int argc, char** argv) {
     if (fogEnd > 0) brixSetFog(&colorBlack, fogStart, fogEnd);
     if (sphereMap) {
         glColor4f(0.5f, 0.5f, 0.5f, 1.0f);
-        brixBindTexture(texEnvi, 0x4);
-        brixDrawMesh(*m.mesh, 0x40240);
+        brixBindTexture(texEnvi, BRIX_TU_SPHERE_MAP);
+        brixDrawMesh(*m.mesh, BRIX_RF_BLEND_SCREEN | BRIX_RF_NO_DEPTH_WRITE | BRIX_RF_NO_CULL);
     } else {
         // The layers in the scenes' order, each present one on the next unit.
         const Texture* layers[3] = {nullptr, nullptr, nullptr};
-        uint32_t flags[3] = {0, 0, 0}, combine[3] = {0x4000, 0x1000, 0x1000};
+        uint32_t flags[3] = {0, 0, 0},
+                 combine[3] = {BRIX_COMBINE_DOT3, BRIX_COMBINE_MODULATE, BRIX_COMBINE_MODULATE};
         int n = 0;
         if (m.normals) layers[n++] = *m.normals;
         if (marble) {
             scene::setTexGenPlanes(1, 0, 0, 1, 0, 1, 0, 1);
-            flags[n] = 0x10;
+            flags[n] = BRIX_TU_OBJECT_LINEAR;
             layers[n++] = texMarble;
         }
         if (m.colours) layers[n++] = *m.colours;
-        if (!m.normals) combine[0] = 0x1000;
+        if (!m.normals) combine[0] = BRIX_COMBINE_MODULATE;
         scene::setLightColour(light);
         brixBindTexture(texWhite, 0); // units 1 to 3 off; the layers turn theirs on
         brixBindLayers(texWhite, 0, layers[0], flags[0], layers[1], flags[1], layers[2], flags[2],
