@@ -2,6 +2,9 @@
 #   bin/sorven02, share/sorven02/datafile.dat, the desktop entry and its icon.
 # The show finds its data from the executable's folder, so any prefix works and the
 # package may install to /usr whatever prefix the build was configured with.
+# Installing and packaging take the build as it stands: `cpack` must not first build every
+# test and tool of the tree (build the show, then install or pack it).
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
 install(TARGETS sorven02 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${BRIX_DATAFILE} DESTINATION ${BRIX_INSTALL_DATA_SUBDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/cmake/install/sorven02.desktop

@@ -101,12 +101,13 @@ wait_exit() {
 }
 
 # Presses Return on every window captioned "SORVEN 02": the error and warning boxes (the
-# show's own window ignores the key). xdotool's search misses the boxes, which carry their
-# caption only as a UTF-8 name, so the window tree is read instead.
+# show's own window ignores the key). The boxes are GTK windows, which take no synthetic
+# key events: each gets the input focus and a real key press. xdotool's search may miss
+# windows that carry their caption only as a UTF-8 name, so the window tree is read.
 dismiss_boxes() {
     local id
     for id in $(xwininfo -root -tree | awk '/^ *0x[0-9a-f]+ "SORVEN 02": / {print $1}'); do
-        xdotool key --window "$id" Return 2>/dev/null
+        xdotool windowfocus "$id" key Return 2>/dev/null
     done
 }
 

@@ -3,7 +3,7 @@
 # the viewer, the message naming every place looked at on stderr too, then a non-zero exit
 # with the display given back.
 . "$(dirname "$0")/../dialog/program_lib.sh"
-installed=$(strings "$SHOW" | grep -m1 '^/.*/share/sorven02$')
+installed=$INSTALLED_DATA # the data folder of the configured prefix
 [ -e "$installed/datafile.dat" ] && skip "a show is installed at $installed"
 mkdir -p "$WORK/bin" "$WORK/run"
 cp "$SHOW" "$WORK/bin/sorven02"

@@ -210,6 +210,13 @@ int gtkMessageBox(const char* text, const char* caption, int isError) {
                                             isError ? GTK_MESSAGE_ERROR : GTK_MESSAGE_WARNING,
                                             GTK_BUTTONS_OK, "%s", text);
     gtk_window_set_title(GTK_WINDOW(box), caption);
+    // The caption drawn by the box itself, as the setup dialog's, so that it shows also
+    // where no window manager decorates windows.
+    GtkWidget* header = gtk_header_bar_new();
+    gtk_header_bar_set_title(GTK_HEADER_BAR(header), caption);
+    gtk_header_bar_set_show_close_button(GTK_HEADER_BAR(header), FALSE);
+    gtk_widget_show(header);
+    gtk_window_set_titlebar(GTK_WINDOW(box), header);
     gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
     gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
     gtk_window_present(GTK_WINDOW(box));
