@@ -6,7 +6,9 @@ SHOW_DIR=$WORK/elsewhere
 mkdir -p "$SHOW_DIR"
 SHOW_ARGS=(--no-dialog --windowed --mode 800x600)
 start_show
-win=$(wait_window '^SORVEN 02 ?$' 60) || fail "no show window"
+# FSAA is on by default: the 4-sample window (its title ends with a blank) replaces the
+# first one.
+win=$(wait_window '^SORVEN 02 $' 60) || fail "no show window"
 [ -z "$(xdotool search --name '^BRIX$' 2>/dev/null)" ] || fail "the dialog showed"
 eval "$(xdotool getwindowgeometry --shell "$win")"
 [ "$WIDTH$HEIGHT" = 800600 ] || fail "window ${WIDTH}x$HEIGHT"
