@@ -93,8 +93,7 @@ std::vector<std::string> brixDatafilePlaces() {
     return places;
 }
 
-// Points the archive at the places the show's data may lie.
-static void locateDatafile() {
+void brixLocateDatafile() {
     std::vector<std::string> places = brixDatafilePlaces();
     std::vector<const char*> paths;
     for (const std::string& p : places)
@@ -104,7 +103,7 @@ static void locateDatafile() {
 
 void brixStartup(const ShowOptions* options) {
     brixSetHostHooks();
-    locateDatafile();
+    brixLocateDatafile();
     if (options->stats) statsOverlayEnabled = 1;
     vsyncEnabled = options->vsync;
     screenWidth = 640;

@@ -27,6 +27,9 @@ void brixSetHostHooks();
 // folder (found from the executable's folder, then at the compiled-in prefix), in the
 // working directory. Places that name the same folder are listed once.
 std::vector<std::string> brixDatafilePlaces();
+// Points the archive at those places (the program's start-up and the recorder's; tests
+// keep the working directory).
+void brixLocateDatafile();
 // Start-up up to the finished GL context and overlay (dialog or options, window, checks).
 void brixStartup(const ShowOptions* options);
 // The whole program: start-up, content, the show's main loop, shutdown. Returns 0.

@@ -58,11 +58,29 @@ int applyAspect(ShowOptions* o, const char* value, char* error, int errorSize) {
     return 0;
 }
 
+bool sameName(const char* name, const char* arg, size_t length) {
+    return strlen(name) == length && strncmp(name, arg, length) == 0;
+}
+
 const OptionSpec* findOption(const char* name, size_t length) {
-    for (int i = 0; i < showOptionCount; i++) {
-        const OptionSpec& spec = showOptionTable[i];
-        if (strlen(spec.name) == length && strncmp(spec.name, name, length) == 0) return &spec;
-    }
+    for (int i = 0; i < showOptionCount; i++)
+        if (sameName(showOptionTable[i].name, name, length)) return &showOptionTable[i];
+    return nullptr;
+}
+
+// The recorder's own options; its --aspect is the show's, found first.
+const RecordOptionInfo* findRecordOption(const char* name, size_t length) {
+    for (int i = 0; i < recordOptionCount; i++)
+        if (sameName(recordOptionTable[i].name, name, length)) return &recordOptionTable[i];
+    return nullptr;
+}
+
+// A value given with "=" or as the next argument; null (with the reason) when missing.
+const char* optionValue(int argc, char** argv, int* i, const char* equals, const char* name,
+                        const char* argument, char* error, int errorSize) {
+    if (equals) return equals + 1;
+    if (*i + 1 < argc) return argv[++*i];
+    snprintf(error, (size_t)errorSize, "%s needs a value (%s)", name, argument);
     return nullptr;
 }
 
@@ -82,18 +100,19 @@ int parseDimension(const char* text, char end, int* value, const char** rest) {
 } // namespace
 
 const OptionSpec showOptionTable[] = {
-    {"--help", nullptr, "show this help and exit", applyHelp},
-    {"--version", nullptr, "show the version and exit", applyVersion},
-    {"--no-dialog", nullptr, "start at once with the given or default settings", applyNoDialog},
-    {"--windowed", nullptr, "run in a window", applyWindowed},
-    {"--fullscreen", nullptr, "run full screen (the default)", applyFullScreen},
+    {"--help", nullptr, "show this help and exit", applyHelp, 0},
+    {"--version", nullptr, "show the version and exit", applyVersion, 0},
+    {"--no-dialog", nullptr, "start at once with the given or default settings", applyNoDialog, 1},
+    {"--windowed", nullptr, "run in a window", applyWindowed, 1},
+    {"--fullscreen", nullptr, "run full screen (the default)", applyFullScreen, 1},
     {"--mode", "WxH", "display mode (full screen) or window size; default the dialog's choice",
-     applyMode},
-    {"--aspect", "4:3|16:10|16:9", "shape of the monitor (default 4:3)", applyAspect},
-    {"--loop", nullptr, "play the music again and again", applyLoop},
-    {"--no-fsaa", nullptr, "no multisample antialiasing", applyNoFsaa},
-    {"--stats", nullptr, "draw frame rate and counts over the picture", applyStats},
-    {"--no-vsync", nullptr, "do not wait for the display's refresh (to measure)", applyNoVsync},
+     applyMode, 1},
+    {"--aspect", "4:3|16:10|16:9", "shape of the monitor (default 4:3; 16:9 for a recording)",
+     applyAspect, 0},
+    {"--loop", nullptr, "play the music again and again", applyLoop, 1},
+    {"--no-fsaa", nullptr, "no multisample antialiasing", applyNoFsaa, 1},
+    {"--stats", nullptr, "draw frame rate and counts over the picture", applyStats, 1},
+    {"--no-vsync", nullptr, "do not wait for the display's refresh (to measure)", applyNoVsync, 1},
 };
 const int showOptionCount = (int)(sizeof showOptionTable / sizeof showOptionTable[0]);
 
@@ -122,23 +141,34 @@ int brixParseOptions(int argc, char** argv, ShowOptions* options, char* error, i
         const char* arg = argv[i];
         const char* equals = strchr(arg, '=');
         size_t nameLength = equals ? (size_t)(equals - arg) : strlen(arg);
-        const OptionSpec* spec = strncmp(arg, "--", 2) == 0 ? findOption(arg, nameLength) : nullptr;
+        bool dashed = strncmp(arg, "--", 2) == 0;
+        const OptionSpec* spec = dashed ? findOption(arg, nameLength) : nullptr;
+        const RecordOptionInfo* recorder =
+            dashed && !spec ? findRecordOption(arg, nameLength) : nullptr;
+        if (recorder) {
+            const char* value = optionValue(argc, argv, &i, equals, recorder->name, recorder->value,
+                                            error, errorSize);
+            const char* reason = nullptr;
+            if (!value) {
+                failed = 1;
+            } else if (!recorder->apply(&options->record, value, &reason)) {
+                snprintf(error, (size_t)errorSize, "%s", reason ? reason : recorder->name);
+                failed = 1;
+            }
+            options->recording = 1;
+            continue;
+        }
         if (!spec) {
             snprintf(error, (size_t)errorSize,
-                     strncmp(arg, "-", 1) == 0 ? "unknown option '%s'" : "unexpected argument '%s'",
-                     arg);
+                     arg[0] == '-' ? "unknown option '%s'" : "unexpected argument '%s'", arg);
             failed = 1;
             break;
         }
         const char* value = nullptr;
         if (spec->argument) {
-            if (equals)
-                value = equals + 1;
-            else if (i + 1 < argc)
-                value = argv[++i];
-            else {
-                snprintf(error, (size_t)errorSize, "%s needs a value (%s)", spec->name,
-                         spec->argument);
+            value =
+                optionValue(argc, argv, &i, equals, spec->name, spec->argument, error, errorSize);
+            if (!value) {
                 failed = 1;
                 break;
             }
@@ -152,22 +182,48 @@ int brixParseOptions(int argc, char** argv, ShowOptions* options, char* error, i
             snprintf(error, (size_t)errorSize, "%s: %s", spec->name, reason);
             failed = 1;
         }
+        if (spec->showOnly && !options->showOnly) options->showOnly = spec->name;
     }
     if (failed) return BRIX_OPTIONS_ERROR;
     if (options->help) return BRIX_OPTIONS_HELP;
-    return options->version ? BRIX_OPTIONS_VERSION : BRIX_OPTIONS_RUN;
+    if (options->version) return BRIX_OPTIONS_VERSION;
+    if (options->recording) {
+        static const float ratios[] = {4.0f / 3.0f, 16.0f / 10.0f, 16.0f / 9.0f};
+        if (options->aspectCode >= 0) options->record.aspect = ratios[options->aspectCode];
+        const char* reason = nullptr;
+        if (options->showOnly) {
+            snprintf(error, (size_t)errorSize, "%s is for the show, not for a recording",
+                     options->showOnly);
+            return BRIX_OPTIONS_ERROR;
+        }
+        if (!checkRecordOptions(options->record, &reason)) {
+            snprintf(error, (size_t)errorSize, "%s", reason);
+            return BRIX_OPTIONS_ERROR;
+        }
+    }
+    return BRIX_OPTIONS_RUN;
+}
+
+static void printOption(FILE* out, const char* name, const char* argument, const char* help) {
+    char left[64];
+    snprintf(left, sizeof left, "%s%s%s", name, argument ? " " : "", argument ? argument : "");
+    fprintf(out, "  %-28s %s\n", left, help);
 }
 
 void brixPrintUsage(FILE* out) {
-    fprintf(out, "usage: sorven02 [options]\n"
+    fprintf(out, "usage: sorven02 [options]               the show\n"
+                 "       sorven02 --record FILE [options]  the show into a video, no window\n"
+                 "       sorven02 --frames DIR [options]   the show into pictures, no window\n"
                  "Without options the setup dialog asks for the display settings; options set\n"
                  "its choices beforehand.\n\n");
-    for (int i = 0; i < showOptionCount; i++) {
-        const OptionSpec& spec = showOptionTable[i];
-        char left[64];
-        snprintf(left, sizeof left, "%s%s%s", spec.name, spec.argument ? " " : "",
-                 spec.argument ? spec.argument : "");
-        fprintf(out, "  %-28s %s\n", left, spec.help);
+    for (int i = 0; i < showOptionCount; i++)
+        printOption(out, showOptionTable[i].name, showOptionTable[i].argument,
+                    showOptionTable[i].help);
+    fprintf(out, "\nrecording (with --aspect):\n");
+    for (int i = 0; i < recordOptionCount; i++) {
+        const RecordOptionInfo& info = recordOptionTable[i];
+        if (!findOption(info.name, strlen(info.name)))
+            printOption(out, info.name, info.value, info.help);
     }
 }
 

@@ -116,9 +116,40 @@ TEST(Options, UsageListsEveryOptionOfTheTable) {
     std::string usage(text, size);
     free(text);
     EXPECT_EQ(usage.rfind("usage: sorven02 [options]", 0), 0u);
+    for (int i = 0; i < recordOptionCount; i++)
+        EXPECT_NE(usage.find(recordOptionTable[i].name), std::string::npos)
+            << recordOptionTable[i].name;
+    EXPECT_EQ(usage.find("  --aspect "), usage.rfind("  --aspect ")) << "one --aspect for both";
     for (int i = 0; i < showOptionCount; i++)
         EXPECT_NE(usage.find(showOptionTable[i].name), std::string::npos)
             << showOptionTable[i].name;
     EXPECT_NE(usage.find("--mode WxH"), std::string::npos);
     EXPECT_NE(usage.find("--aspect 4:3|16:10|16:9"), std::string::npos);
+}
+
+TEST(Options, RecorderOptionsMakeARecordingThatSharesTheAspect) {
+    Parsed p = parse({"--record=x.mkv", "--size", "320x180", "--aspect", "4:3"});
+    ASSERT_EQ(p.result, BRIX_OPTIONS_RUN) << p.error;
+    EXPECT_EQ(p.options.recording, 1);
+    EXPECT_STREQ(p.options.record.output, "x.mkv");
+    EXPECT_EQ(p.options.record.width, 320);
+    EXPECT_FLOAT_EQ(p.options.record.aspect, 4.0f / 3.0f);
+    // Without --aspect a recording keeps its own default, 16:9; the show keeps 4:3.
+    EXPECT_FLOAT_EQ(parse({"--record", "x.mp4"}).options.record.aspect, 16.0f / 9.0f);
+    EXPECT_EQ(parse({"--aspect", "16:10"}).options.recording, 0);
+
+    struct Case {
+        std::vector<std::string> args;
+        const char* reason;
+    } cases[] = {
+        {{"--record", "x.mp4", "--windowed"}, "--windowed is for the show, not for a recording"},
+        {{"--stats", "--frames", "dir"}, "--stats is for the show, not for a recording"},
+        {{"--fps", "30"}, "the recording options need --record FILE or --frames DIR"},
+        {{"--record"}, "--record needs a value (FILE)"},
+    };
+    for (const Case& c : cases) {
+        Parsed bad = parse(c.args);
+        EXPECT_EQ(bad.result, BRIX_OPTIONS_ERROR) << c.args[0];
+        EXPECT_EQ(bad.error, c.reason);
+    }
 }
