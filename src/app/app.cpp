@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "app/dialog.h"
 #include "core/error.h"
@@ -24,6 +25,15 @@
 std::atomic<int> quitCounter{0};
 int statsOverlayEnabled = BRIX_STATS_OVERLAY;
 int textOverlayEnabled = BRIX_TEXT_OVERLAY;
+int vsyncEnabled = 1;
+
+// The installed data folder, absolute and as seen from the installed executable's folder.
+#ifndef BRIX_INSTALL_DATA_DIR
+#define BRIX_INSTALL_DATA_DIR ""
+#endif
+#ifndef BRIX_DATA_DIR_FROM_BIN
+#define BRIX_DATA_DIR_FROM_BIN ""
+#endif
 
 const float showBpm = 200.0f;
 
@@ -57,22 +67,65 @@ void brixSetHostHooks() {
     useShowDatafile();
 }
 
-void brixStartup() {
+std::vector<std::string> brixDatafilePlaces() {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> folders;
+    char exeDir[4096];
+    if (sysExecutableDir(exeDir, (int)sizeof exeDir) > 0) {
+        folders.push_back(fs::path(exeDir));
+        // Relative to the executable, so that an install moved to another prefix (or a
+        // package built for one) still finds its data.
+        if (BRIX_DATA_DIR_FROM_BIN[0]) folders.push_back(fs::path(exeDir) / BRIX_DATA_DIR_FROM_BIN);
+    }
+    if (BRIX_INSTALL_DATA_DIR[0]) folders.push_back(fs::path(BRIX_INSTALL_DATA_DIR));
+    std::error_code error;
+    fs::path here = fs::current_path(error);
+    folders.push_back(error ? fs::path(".") : here);
+
+    std::vector<std::string> places;
+    for (const fs::path& folder : folders) {
+        std::string place = (folder.lexically_normal() / "datafile.dat").string();
+        bool seen = false;
+        for (const std::string& p : places)
+            seen = seen || p == place;
+        if (!seen) places.push_back(place);
+    }
+    return places;
+}
+
+void brixLocateDatafile() {
+    std::vector<std::string> places = brixDatafilePlaces();
+    std::vector<const char*> paths;
+    for (const std::string& p : places)
+        paths.push_back(p.c_str());
+    brixSetDatafileSearch(paths.data(), (int)paths.size());
+}
+
+void brixStartup(const ShowOptions* options) {
     brixSetHostHooks();
+    brixLocateDatafile();
+    if (options->stats) statsOverlayEnabled = 1;
+    vsyncEnabled = options->vsync;
     screenWidth = 640;
     fullScreen = 1;
     screenHeight = 480;
-    if (brixRunSetupDialog() != 1) exit(0);
+    if (options->showDialog) {
+        if (brixRunSetupDialog(options) != 1) exit(0);
+    } else {
+        brixApplyOptionsWithoutDialog(options);
+    }
     if (!brixCreateWindow(fullScreen, 16, "SORVEN 02", 0, 0, brixWindowProc))
         brixFatal("Error occured while creating a window!");
     brixSetScreenTextureSize();
     brixCheckExtensions();
     brixCheckColorDepth();
+    // On the context the show keeps; a driver without the control runs as it is.
+    sysSetSwapInterval(vsyncEnabled ? 1 : 0);
     brixInitOverlay();
 }
 
-int brixMain() {
-    brixStartup();
+int brixMain(const ShowOptions* options) {
+    brixStartup(options);
     buildShowContent();
     brixBeginFrame(&colorBlack);
     brixSwapBuffers();

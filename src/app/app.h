@@ -2,26 +2,38 @@
 #pragma once
 
 #include <atomic>
+#include <string>
+#include <vector>
 
+#include "app/options.h"
 #include "core/settings.h"
 
 // Raised (never lowered) by Escape, by the window's destruction and by the end of the
 // music, which arrives on the audio thread; the main loop ends once it is non-zero.
 extern std::atomic<int> quitCounter;
 
-// Developer switches for the overlays; set by the build, off in the show.
+// Developer switches for the overlays; set by the build (and --stats), off in the show.
 extern int statsOverlayEnabled;
 extern int textOverlayEnabled;
+// Swaps wait for the display's refresh where the driver offers it; --no-vsync clears it.
+extern int vsyncEnabled;
 
 extern const float showBpm; // the music's tempo, 200 beats per minute
 
 // Points the engine's hooks at this program: message boxes, the display restore after a
 // fatal error, the loading bar, the archive.
 void brixSetHostHooks();
-// Start-up up to the finished GL context and overlay (dialog, window, checks).
-void brixStartup();
+// Where datafile.dat is looked for, in order: beside the executable, in the installed data
+// folder (found from the executable's folder, then at the compiled-in prefix), in the
+// working directory. Places that name the same folder are listed once.
+std::vector<std::string> brixDatafilePlaces();
+// Points the archive at those places (the program's start-up and the recorder's; tests
+// keep the working directory).
+void brixLocateDatafile();
+// Start-up up to the finished GL context and overlay (dialog or options, window, checks).
+void brixStartup(const ShowOptions* options);
 // The whole program: start-up, content, the show's main loop, shutdown. Returns 0.
-int brixMain();
+int brixMain(const ShowOptions* options);
 // Swaps the buffers of the window in use.
 void brixSwapBuffers();
 // End and sync notification of the music stream: a null data pointer (the end) raises

@@ -1,8 +1,10 @@
 #include "app/dialog.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "app/app.h"
+#include "app/window.h"
 #include "core/error.h"
 #include "platform/platform.h"
 
@@ -13,58 +15,165 @@ enum {
     ID_LOOP = 1004,
     ID_MODES = 1005,
     ID_ASPECTS = 1006,
-    ID_FSAA = 102
+    ID_FSAA = 102,
+    ID_MODES_LABEL = 1007,
+    ID_ASPECTS_LABEL = 1008
 };
 
-// The dialog as the viewer sees it: positions and sizes in dialog units, in tab order.
+// The dialog as the viewer sees it: positions and sizes in dialog units, tab stops in tab
+// order (the labels take no focus). Every control keeps a gap to its neighbours.
 static const SysControlTemplate setupControls[] = {
-    {ID_MODES, SYS_CONTROL_LIST, "", 0, 103, 110, 37, 1},
-    {ID_ASPECTS, SYS_CONTROL_LIST, "", 114, 103, 28, 37, 1},
-    {ID_FULLSCR, SYS_CONTROL_CHECK, "Fullscr", 146, 103, 44, 15, 1},
-    {ID_LOOP, SYS_CONTROL_CHECK, "Loop", 146, 114, 30, 15, 1},
-    {ID_EXIT, SYS_CONTROL_BUTTON, "Exit", 182, 123, 34, 15, 1},
-    {ID_RUN, SYS_CONTROL_DEFAULT_BUTTON, "Run", 182, 105, 34, 15, 0},
-    {ID_FSAA, SYS_CONTROL_CHECK, "FSAA", 146, 125, 34, 15, 1},
+    {ID_MODES_LABEL, SYS_CONTROL_LABEL, "Display mode", 2, 101, 100, 9, 0},
+    {ID_ASPECTS_LABEL, SYS_CONTROL_LABEL, "Aspect", 118, 101, 30, 9, 0},
+    {ID_MODES, SYS_CONTROL_LIST, "", 2, 111, 112, 40, 1},
+    {ID_ASPECTS, SYS_CONTROL_LIST, "", 118, 111, 30, 40, 1},
+    {ID_FULLSCR, SYS_CONTROL_CHECK, "Fullscr", 153, 110, 40, 11, 1},
+    {ID_LOOP, SYS_CONTROL_CHECK, "Loop", 153, 125, 40, 11, 1},
+    {ID_EXIT, SYS_CONTROL_BUTTON, "Exit", 198, 135, 34, 15, 1},
+    {ID_RUN, SYS_CONTROL_DEFAULT_BUTTON, "Run", 198, 111, 34, 15, 0},
+    {ID_FSAA, SYS_CONTROL_CHECK, "FSAA", 153, 140, 40, 11, 1},
 };
 
 enum { PICTURE_WIDTH = 320, PICTURE_HEIGHT = 160 };
 
 static const SysDialogTemplate setupTemplate = {
     "BRIX",
-    216,
-    144,
-    2,
+    236,
+    155,
+    46, // centred over the controls at the usual 8-point font
     2,
     PICTURE_WIDTH,
     PICTURE_HEIGHT,
     setupControls,
     (int)(sizeof setupControls / sizeof setupControls[0])};
 
-// The dialog's picture: black.
-static const unsigned char setupPicture[PICTURE_WIDTH * PICTURE_HEIGHT * 3] = {};
+// The dialog's picture: the show's name over black in blocky capitals with a cold glow,
+// like the logo's. Made once.
+static unsigned char setupPicture[PICTURE_WIDTH * PICTURE_HEIGHT * 3];
+
+// The name's letters on a 5 x 7 grid, one string per row, '#' inked.
+struct NameGlyph {
+    char c;
+    const char* rows[7];
+};
+static const NameGlyph nameGlyphs[] = {
+    {'S', {".####", "#....", "#....", ".###.", "....#", "....#", "####."}},
+    {'O', {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
+    {'R', {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"}},
+    {'V', {"#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."}},
+    {'E', {"#####", "#....", "#....", "####.", "#....", "#....", "#####"}},
+    {'N', {"#...#", "##..#", "#.#.#", "#.#.#", "#.#.#", "#..##", "#...#"}},
+    {'0', {".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."}},
+    {'2', {".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"}},
+};
+
+static void drawSetupPicture() {
+    static int drawn = 0;
+    if (drawn) return;
+    drawn = 1;
+    const char* const name = "SORVEN 02";
+    const int scale = 5, advance = 6 * scale;
+    const int length = (int)strlen(name);
+    const int textWidth = length * advance - scale, textHeight = 7 * scale;
+    const int left = (PICTURE_WIDTH - textWidth) / 2, top = (PICTURE_HEIGHT - textHeight) / 2;
+    static float ink[PICTURE_WIDTH * PICTURE_HEIGHT];
+    for (int i = 0; i < length; i++) {
+        for (const NameGlyph& glyph : nameGlyphs) {
+            if (glyph.c != name[i]) continue;
+            for (int r = 0; r < 7; r++)
+                for (int k = 0; k < 5; k++) {
+                    if (glyph.rows[r][k] != '#') continue;
+                    // A hair of black between the blocks, so the grid reads as lettering.
+                    for (int y = 0; y < scale - 1; y++)
+                        for (int x = 0; x < scale - 1; x++)
+                            ink[(top + r * scale + y) * PICTURE_WIDTH + left + i * advance +
+                                k * scale + x] = 1.0f;
+                }
+        }
+    }
+    // The glow: the ink spread by a box blur run three times (close to a Gaussian).
+    static float glow[PICTURE_WIDTH * PICTURE_HEIGHT], spread[PICTURE_WIDTH * PICTURE_HEIGHT];
+    memcpy(glow, ink, sizeof glow);
+    const int radius = 5;
+    for (int pass = 0; pass < 3; pass++) {
+        for (int y = 0; y < PICTURE_HEIGHT; y++)
+            for (int x = 0; x < PICTURE_WIDTH; x++) {
+                float sum = 0.0f;
+                for (int d = -radius; d <= radius; d++) {
+                    int xx = x + d;
+                    if (xx >= 0 && xx < PICTURE_WIDTH) sum += glow[y * PICTURE_WIDTH + xx];
+                }
+                spread[y * PICTURE_WIDTH + x] = sum / (2 * radius + 1);
+            }
+        for (int y = 0; y < PICTURE_HEIGHT; y++)
+            for (int x = 0; x < PICTURE_WIDTH; x++) {
+                float sum = 0.0f;
+                for (int d = -radius; d <= radius; d++) {
+                    int yy = y + d;
+                    if (yy >= 0 && yy < PICTURE_HEIGHT) sum += spread[yy * PICTURE_WIDTH + x];
+                }
+                glow[y * PICTURE_WIDTH + x] = sum / (2 * radius + 1);
+            }
+    }
+    for (int p = 0; p < PICTURE_WIDTH * PICTURE_HEIGHT; p++) {
+        float g = glow[p] * 1.6f, v = ink[p];
+        float rgb[3] = {0.30f * g + v * 0.92f, 0.55f * g + v * 0.96f, 1.00f * g + v};
+        for (int c = 0; c < 3; c++)
+            setupPicture[p * 3 + c] = (unsigned char)(255.0f * (rgb[c] > 1.0f ? 1.0f : rgb[c]));
+    }
+}
 
 static const char* const aspectNames[] = {"4:3", "16:10", "16:9"};
 // Fixed codes of the aspect list's steps: appending each item and setting its data.
 static const char* const aspectAddErrors[] = {"Error 7989", "Error 8661", "Error 8491"};
 static const char* const aspectDataErrors[] = {"Error 7619", "Error 6561", "Error 9914"};
 
-int brixDialogModeListed(const SysDisplayMode* mode) {
-    return mode->width > 639 && mode->bitsPerPixel > 31 && mode->height <= 768;
+static int sameMode(const SysDisplayMode* a, const SysDisplayMode* b) {
+    return a->width == b->width && a->height == b->height && a->bitsPerPixel == b->bitsPerPixel &&
+           a->refreshRate == b->refreshRate;
 }
 
-int brixDialogListModes(BrixModeSource source, std::vector<DialogMode>* modes) {
-    int selected = -1;
+int brixDialogModeListed(const SysDisplayMode* mode, const SysDisplayMode* desktop) {
+    if (mode->width <= 639 || mode->bitsPerPixel <= 31) return 0;
+    return mode->height <= 768 || (desktop && sameMode(mode, desktop));
+}
+
+static DialogMode dialogMode(const SysDisplayMode* mode, int index) {
+    DialogMode item;
+    if (mode->refreshRate > 0)
+        snprintf(item.text, sizeof item.text, "%s: %d x %d, %d bpp %d Hz", mode->deviceName,
+                 mode->width, mode->height, mode->bitsPerPixel, mode->refreshRate);
+    else
+        snprintf(item.text, sizeof item.text, "%s: %d x %d, %d bpp", mode->deviceName, mode->width,
+                 mode->height, mode->bitsPerPixel);
+    item.index = index;
+    item.width = mode->width;
+    item.height = mode->height;
+    return item;
+}
+
+int brixDialogListModes(BrixModeSource source, int wantWidth, int wantHeight,
+                        std::vector<DialogMode>* modes) {
+    SysDisplayMode desktop;
+    int haveDesktop = source(-1, &desktop);
+    int wanted = -1, vga = -1, current = -1;
     SysDisplayMode mode;
     for (int index = 0; source(index, &mode); index++) {
-        if (!brixDialogModeListed(&mode)) continue;
-        DialogMode item;
-        snprintf(item.text, sizeof item.text, "%s: %d x %d, %d bpp %d Hz", mode.deviceName,
-                 mode.width, mode.height, mode.bitsPerPixel, mode.refreshRate);
-        item.index = index;
-        if (mode.width == 640 && mode.height == 480) selected = (int)modes->size();
-        modes->push_back(item);
+        if (!brixDialogModeListed(&mode, haveDesktop ? &desktop : nullptr)) continue;
+        int position = (int)modes->size();
+        if (mode.width == wantWidth && mode.height == wantHeight) wanted = position;
+        if (mode.width == 640 && mode.height == 480) vga = position;
+        if (haveDesktop && sameMode(&mode, &desktop)) current = position;
+        modes->push_back(dialogMode(&mode, index));
     }
-    return selected;
+    // Some drivers do not enumerate the mode the desktop runs in; it is always usable.
+    if (current < 0 && haveDesktop && brixDialogModeListed(&desktop, &desktop)) {
+        current = (int)modes->size();
+        if (desktop.width == wantWidth && desktop.height == wantHeight) wanted = current;
+        modes->push_back(dialogMode(&desktop, -1));
+    }
+    if (wanted >= 0) return wanted;
+    return vga >= 0 ? vga : current;
 }
 
 void brixDialogStoreChoice(int fullScreenChecked, int loopChecked, int fsaaChecked, int modeIndex,
@@ -88,14 +197,20 @@ void brixDialogStoreChoice(int fullScreenChecked, int loopChecked, int fsaaCheck
     }
 }
 
+// The command line's presets for the dialog; null: the dialog's own defaults.
+static const ShowOptions* dialogOptions = nullptr;
+
 static void initDialog(SysDialog* dialog) {
-    sysCheckSet(sysDialogControl(dialog, ID_FULLSCR), 1);
-    sysCheckSet(sysDialogControl(dialog, ID_FSAA), 1);
+    const ShowOptions defaults;
+    const ShowOptions* o = dialogOptions ? dialogOptions : &defaults;
+    sysCheckSet(sysDialogControl(dialog, ID_FULLSCR), o->fullScreen != 0);
+    sysCheckSet(sysDialogControl(dialog, ID_LOOP), o->loop);
+    sysCheckSet(sysDialogControl(dialog, ID_FSAA), o->fsaa);
 
     SysControl* modeList = sysDialogControl(dialog, ID_MODES);
     if (!modeList) brixFatal("Error 7251");
     std::vector<DialogMode> modes;
-    int selected = brixDialogListModes(sysEnumDisplayMode, &modes);
+    int selected = brixDialogListModes(sysEnumDisplayMode, o->modeWidth, o->modeHeight, &modes);
     for (int i = 0; i < (int)modes.size(); i++) {
         int item = sysListAddString(modeList, modes[i].text);
         if (item < 0) brixFatal("Error 5127");
@@ -108,11 +223,12 @@ static void initDialog(SysDialog* dialog) {
 
     SysControl* aspectList = sysDialogControl(dialog, ID_ASPECTS);
     if (!aspectList) brixFatal("Error 6109");
+    int aspectSelected = o->aspectCode >= 0 ? o->aspectCode : 0;
     for (int code = 0; code < 3; code++) {
         int item = sysListAddString(aspectList, aspectNames[code]);
         if (item < 0) brixFatal(aspectAddErrors[code]);
         if (!sysListSetItemData(aspectList, item, code)) brixFatal(aspectDataErrors[code]);
-        if (code == 0 && !sysListSetCurSel(aspectList, item)) brixFatal("Error 1231");
+        if (code == aspectSelected && !sysListSetCurSel(aspectList, item)) brixFatal("Error 1231");
     }
 }
 
@@ -152,6 +268,7 @@ int brixSetupDialogProc(SysDialog* dialog, unsigned message, int id) {
         // Everything else, Escape's cancel among it, leaves the dialog as it is.
         return 1;
     case SYS_DLG_PAINT:
+        drawSetupPicture();
         if (!sysDialogDrawPicture(dialog, setupPicture, PICTURE_WIDTH, PICTURE_HEIGHT))
             brixFatal("Error 1712");
         return 0;
@@ -163,8 +280,36 @@ int brixSetupDialogProc(SysDialog* dialog, unsigned message, int id) {
     }
 }
 
-int brixRunSetupDialog() {
+int brixRunSetupDialog(const ShowOptions* options) {
+    dialogOptions = options;
     int result = sysDialogBox(&setupTemplate, brixSetupDialogProc);
+    dialogOptions = nullptr;
     if (result < 0) brixFatal("Could not open the setup dialog: no display");
     return result;
+}
+
+void brixApplyOptionsWithoutDialog(const ShowOptions* o) {
+    int full = o->fullScreen != 0;
+    std::vector<DialogMode> modes;
+    int selected = brixDialogListModes(sysEnumDisplayMode, o->modeWidth, o->modeHeight, &modes);
+    int modeIndex = selected >= 0 ? modes[selected].index : -1;
+    windowWidth = windowHeight = 0;
+    if (o->modeWidth > 0) {
+        int listed = selected >= 0 && modes[selected].width == o->modeWidth &&
+                     modes[selected].height == o->modeHeight;
+        if (!full) {
+            // A window takes any size, on the desktop's own colour depth.
+            windowWidth = o->modeWidth;
+            windowHeight = o->modeHeight;
+            if (!listed) modeIndex = -1;
+        } else if (!listed) {
+            brixFatalf("The display offers no %d x %d mode for full screen; its modes are in "
+                       "the setup dialog, or add --windowed",
+                       o->modeWidth, o->modeHeight);
+        }
+    } else if (selected < 0) {
+        brixFatalf("Could not find any suitable display modes");
+    }
+    brixDialogStoreChoice(full, o->loop, o->fsaa, modeIndex,
+                          o->aspectCode >= 0 ? o->aspectCode : 0);
 }

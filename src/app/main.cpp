@@ -1,9 +1,12 @@
-// SORVEN 02. Without options the show runs as it always has, everything chosen in its
-// setup dialog; the options record it into a video without a window.
+// SORVEN 02. Options preset or replace the setup dialog, or record the show into a video
+// without a window; see --help.
 #include "app/app.h"
+#include "app/options.h"
 #include "app/record.h"
 
 int main(int argc, char** argv) {
-    if (argc > 1) return recordCommandLine(argc, argv);
-    return brixMain();
+    ShowOptions options;
+    int code = brixCommandLine(argc, argv, &options);
+    if (code >= 0) return code;
+    return options.recording ? recordMain(options.record) : brixMain(&options);
 }

@@ -148,24 +148,6 @@ const RecordOptionInfo recordOptionTable[] = {
 };
 const int recordOptionCount = (int)(sizeof recordOptionTable / sizeof recordOptionTable[0]);
 
-int parseRecordOption(int argc, char** argv, int* index, RecordOptions* options,
-                      const char** error) {
-    const char* arg = argv[*index];
-    for (const RecordOptionInfo& info : recordOptionTable) {
-        if (strcmp(arg, info.name) != 0) continue;
-        if (*index + 1 >= argc) {
-            static std::string missing;
-            missing = std::string(info.name) + ": needs a value (" + info.value + ")";
-            *error = missing.c_str();
-            return -1;
-        }
-        if (!info.apply(options, argv[*index + 1], error)) return -1;
-        *index += 2;
-        return 1;
-    }
-    return 0;
-}
-
 int checkRecordOptions(const RecordOptions& o, const char** error) {
     if (!o.output == !o.framesDir) {
         *error = o.output ? "--record and --frames: one or the other"
@@ -177,13 +159,6 @@ int checkRecordOptions(const RecordOptions& o, const char** error) {
         return 0;
     }
     return 1;
-}
-
-void printRecordUsage(FILE* out) {
-    for (const RecordOptionInfo& info : recordOptionTable) {
-        std::string left = std::string(info.name) + " " + info.value;
-        fprintf(out, "  %-24s %s\n", left.c_str(), info.help);
-    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -469,6 +444,7 @@ RecordEnd recordFrames(const RecordOptions& o, int encode, int progress, RecordS
 
 int recordMain(const RecordOptions& o) {
     sysCatchInterrupt();
+    brixLocateDatafile();
     if (!recordPrepare(o)) return 1;
     if (sysInterrupted()) {
         fprintf(stderr, "interrupted before the first frame: nothing written\n");
@@ -481,38 +457,4 @@ int recordMain(const RecordOptions& o) {
                 o.output ? o.output : o.framesDir, stats.frames, (double)stats.frames / o.fps,
                 o.width, o.height, o.fps);
     return end == RECORD_DONE ? 0 : end == RECORD_INTERRUPTED ? 130 : 1;
-}
-
-static void printUsage(FILE* out) {
-    fprintf(out, "usage: sorven02                      the show (its setup dialog first)\n"
-                 "       sorven02 --record FILE [options]\n"
-                 "       sorven02 --frames DIR [options]\n"
-                 "options:\n");
-    printRecordUsage(out);
-    fprintf(out, "  %-24s %s\n", "--help", "show this text");
-}
-
-int recordCommandLine(int argc, char** argv) {
-    RecordOptions o;
-    const char* error = nullptr;
-    for (int i = 1; i < argc;) {
-        if (strcmp(argv[i], "--help") == 0) {
-            printUsage(stdout);
-            return 0;
-        }
-        int taken = parseRecordOption(argc, argv, &i, &o, &error);
-        if (taken == 0) {
-            static std::string unknown;
-            unknown = std::string("unknown option ") + argv[i];
-            error = unknown.c_str();
-        }
-        if (taken <= 0) break;
-    }
-    if (!error) checkRecordOptions(o, &error);
-    if (error) {
-        fprintf(stderr, "sorven02: %s\n", error);
-        printUsage(stderr);
-        return 2;
-    }
-    return recordMain(o);
 }

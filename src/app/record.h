@@ -26,15 +26,8 @@ struct RecordOptionInfo {
 extern const RecordOptionInfo recordOptionTable[];
 extern const int recordOptionCount;
 
-// Takes argv[*index] (and its value) when it is a recorder option: 1 when taken (*index
-// moved past it), 0 when it is not one, -1 with *error set when its value is bad or
-// missing.
-int parseRecordOption(int argc, char** argv, int* index, RecordOptions* options,
-                      const char** error);
 // After every option: 1 when the options make one recording, else 0 with *error set.
 int checkRecordOptions(const RecordOptions& options, const char** error);
-// The recorder's lines of the usage text.
-void printRecordUsage(FILE* out);
 
 enum RecordEnd { RECORD_DONE, RECORD_INTERRUPTED, RECORD_FAILED };
 
@@ -55,6 +48,3 @@ RecordEnd recordFrames(const RecordOptions& options, int encode, int progress, R
 // The whole recording for the command line: set-up, frames, the closing message. Returns
 // the exit code: 0 done, 1 failed, 130 interrupted.
 int recordMain(const RecordOptions& options);
-// The command line: --record or --frames and their options, --help. Bad options print
-// the usage and give exit code 2.
-int recordCommandLine(int argc, char** argv);

@@ -13,11 +13,24 @@ SysGLContext mainContext = nullptr;
 SysWindow* msWindow = nullptr;
 SysGLContext msContext = nullptr;
 int recreatingWindow = 0;
+int windowWidth = 0;
+int windowHeight = 0;
+
+// The mode displayModeIndex names, with a requested window size in its place when the
+// show runs in a window (the colour depth stays the desktop's).
+static int windowMode(int fullScreen, SysDisplayMode* mode) {
+    if (!sysEnumDisplayMode(displayModeIndex, mode)) return 0;
+    if (!fullScreen && windowWidth > 0 && windowHeight > 0) {
+        mode->width = windowWidth;
+        mode->height = windowHeight;
+    }
+    return 1;
+}
 
 SysWindow* brixCreateWindow(int fullScreen, int depthBits, const char* title, int x, int y,
                             SysWindowProc proc) {
     SysDisplayMode mode;
-    if (!sysEnumDisplayMode(displayModeIndex, &mode)) return nullptr;
+    if (!windowMode(fullScreen, &mode)) return nullptr;
     screenWidth = mode.width;
     screenHeight = mode.height;
 
@@ -58,7 +71,7 @@ int brixCreateMultisampleWindow(int fullScreen, int depthBits, const char* title
     }
 
     SysDisplayMode mode;
-    if (!sysEnumDisplayMode(displayModeIndex, &mode)) return 0;
+    if (!windowMode(fullScreen, &mode)) return 0;
 
     // 4 samples, 24 colour bits, 8 alpha bits, the given depth, no stencil.
     SysPixelFormat format = {24, 8, depthBits, 0, 4};

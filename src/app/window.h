@@ -8,6 +8,10 @@ extern SysGLContext mainContext;
 extern SysWindow* msWindow; // the multisample window that replaces mainWindow
 extern SysGLContext msContext;
 extern int recreatingWindow; // 1 while mainWindow is destroyed to make room for msWindow
+// A window of this size instead of the mode's, in windowed mode only (--mode without the
+// dialog); 0 x 0: the mode's size.
+extern int windowWidth;
+extern int windowHeight;
 
 // Opens the first window at the mode displayModeIndex names (switching the display in
 // full-screen mode) with a current GL context. Null on failure.

@@ -90,6 +90,9 @@ SysGLContext sysCreateGLContext(SysWindow* window);
 int sysMakeCurrent(SysWindow* window, SysGLContext context); // window null: release
 void sysDeleteGLContext(SysGLContext context);
 void sysSwapBuffers(SysWindow* window);
+// Whether swaps of the current context wait for the display's refresh (1) or not (0).
+// 1 when the driver took the setting, 0 when it does not offer it.
+int sysSetSwapInterval(int interval);
 void* sysGLGetProcAddress(const char* name);
 
 // Message queue: removes and returns the next message, 1 if there was one.
@@ -102,6 +105,10 @@ void sysPostQuitMessage(int code);
 long sysDefWindowProc(SysWindow* window, unsigned message, uintptr_t wParam, intptr_t lParam);
 
 void sysSleep(int milliseconds);
+
+// The folder of the running program's executable, without a trailing separator, into
+// out (size bytes, NUL-terminated). Its length, or 0 when it cannot be told or does not fit.
+int sysExecutableDir(char* out, int size);
 // Milliseconds of a monotonic clock.
 double sysMilliseconds();
 
@@ -175,10 +182,11 @@ struct SysDialog;
 struct SysControl;
 
 enum SysControlKind {
-    SYS_CONTROL_LIST,          // single-selection list of strings, each with an int of data
-    SYS_CONTROL_CHECK,         // check box
-    SYS_CONTROL_BUTTON,        // push button
-    SYS_CONTROL_DEFAULT_BUTTON // push button pressed by Enter
+    SYS_CONTROL_LIST,           // single-selection list of strings, each with an int of data
+    SYS_CONTROL_CHECK,          // check box
+    SYS_CONTROL_BUTTON,         // push button
+    SYS_CONTROL_DEFAULT_BUTTON, // push button pressed by Enter
+    SYS_CONTROL_LABEL           // static text, left-aligned; never focused
 };
 
 struct SysControlTemplate {

@@ -28,8 +28,10 @@ static struct {
     int headless; // 1 once sysOpenHeadless made its hidden context current
 } platform;
 
-// Shows a modal box with an OK button (icon: SYS_ICON_ERROR or SYS_ICON_WARNING) and also
-// writes "caption: text" to stderr, so nothing is lost when no box can appear.
+// Shows a modal box with an OK button (icon: SYS_ICON_ERROR or SYS_ICON_WARNING), titled
+// with the caption, and also writes "caption: error: text" (or "warning") to stderr, so
+// nothing is lost when no box can appear. The text may hold several lines. It must appear
+// above a full-screen show window and also before any window exists.
 void sysMessageBox(const char*, const char*, int) {}
 
 // Fills *mode with the primary display's mode number `index` (-1: the current desktop mode)
@@ -81,6 +83,16 @@ void sysDeleteGLContext(SysGLContext) {}
 // Presents the back buffer. Null is ignored.
 void sysSwapBuffers(SysWindow*) {}
 
+// Vertical sync for the context current on this thread: 1 makes every swap wait for the
+// display's next refresh, 0 lets swaps go as fast as the GL draws (for measuring frame
+// rates). Returns 1 when the driver accepted the setting, 0 when it has no such control
+// (then swaps stay as the driver has them, and the show runs on). Called once after the
+// show's context (the multisample one, if any) is current.
+// Win32: wglSwapIntervalEXT from WGL_EXT_swap_control, fetched with wglGetProcAddress.
+int sysSetSwapInterval(int) {
+    return 0;
+}
+
 // The address of a GL entry point of the current context, or null.
 void* sysGLGetProcAddress(const char*) {
     return nullptr;
@@ -105,6 +117,17 @@ long sysDefWindowProc(SysWindow*, unsigned, uintptr_t, intptr_t) {
 
 // Sleeps at least this long.
 void sysSleep(int) {}
+
+// The folder that holds the running program's executable file, as an absolute path with
+// no trailing separator, written NUL-terminated into out (size bytes). Returns the
+// length, or 0 when the system cannot tell or the path does not fit (out is then "").
+// The show looks for datafile.dat there first, so it starts from any working directory.
+// Not the working directory, and not argv[0], which may be a bare name found on PATH.
+// Win32: GetModuleFileNameW(NULL, ...), converted to UTF-8, cut at the last backslash.
+int sysExecutableDir(char* out, int size) {
+    if (size > 0) out[0] = '\0';
+    return 0;
+}
 
 // Milliseconds of a monotonic clock with sub-millisecond resolution.
 double sysMilliseconds() {
@@ -153,8 +176,9 @@ const char* sysAudioDriverName() {
 }
 
 // Builds the dialog from the template with the system's own controls (tab order and
-// default button as the template says), sends SYS_DLG_INIT, then SYS_DLG_PAINT when the
-// picture needs drawing and SYS_DLG_COMMAND for each button, check box or Escape, until
+// default button as the template says; SYS_CONTROL_LABEL is static text that takes no
+// focus and no commands, placed like any other control), sends SYS_DLG_INIT, then SYS_DLG_PAINT
+// when the picture needs drawing and SYS_DLG_COMMAND for each button, check box or Escape, until
 // the procedure calls sysEndDialog; returns that result once the dialog is gone from the
 // screen. -1 when no dialog can be shown (no display).
 int sysDialogBox(const SysDialogTemplate*, SysDialogProc) {

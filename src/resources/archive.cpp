@@ -2,13 +2,45 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/error.h"
 
 const DatafileEntry* datafileDirectory = nullptr;
 int datafileEntryCount = 0;
 
-static const char* const datafileName = "datafile.dat";
+static std::vector<std::string> datafileSearch = {"datafile.dat"};
+
+void brixSetDatafileSearch(const char* const* paths, int count) {
+    datafileSearch.assign(paths, paths + count);
+}
+
+// The first place of the search that holds an archive, opened; null when none does.
+static FILE* openDatafile(std::string* found) {
+    for (const std::string& path : datafileSearch) {
+        if (FILE* f = fopen(path.c_str(), "rb")) {
+            if (found) *found = path;
+            return f;
+        }
+    }
+    return nullptr;
+}
+
+[[noreturn]] static void datafileMissing() {
+    std::string places;
+    for (const std::string& path : datafileSearch)
+        places += "\n" + path;
+    brixFatalf("error opening datafile.dat, looked for it at:%s", places.c_str());
+}
+
+// Loose files lie beside the archive that was found, so that both travel together.
+static std::string loosePath(const char* path) {
+    std::string archive;
+    if (FILE* f = openDatafile(&archive)) fclose(f);
+    size_t slash = archive.find_last_of("/\\");
+    return slash == std::string::npos ? std::string(path) : archive.substr(0, slash + 1) + path;
+}
 
 const DatafileEntry* brixFindAsset(const char* path) {
     for (int i = 0; i < datafileEntryCount; i++)
@@ -28,8 +60,8 @@ static long streamLength(FILE* f) {
 // Opens datafile.dat at a member. A truncated archive would feed the decoders whatever
 // follows (or nothing), so a member that does not lie wholly inside the file is fatal.
 static FILE* openMember(const DatafileEntry* entry, const char* path) {
-    FILE* f = fopen(datafileName, "rb");
-    if (!f) brixFatal("error opening datafile.dat");
+    FILE* f = openDatafile(nullptr);
+    if (!f) datafileMissing();
     long length = streamLength(f);
     if (length < 0 || (unsigned long)length < (unsigned long)entry->offset + entry->size) {
         fclose(f);
@@ -40,8 +72,9 @@ static FILE* openMember(const DatafileEntry* entry, const char* path) {
 }
 
 static FILE* openLoose(const char* path) {
-    FILE* f = fopen(path, "rb");
-    if (!f) brixFatalf("error opening file: %s", path);
+    std::string full = loosePath(path);
+    FILE* f = fopen(full.c_str(), "rb");
+    if (!f) brixFatalf("error opening file: %s", full.c_str());
     return f;
 }
 

@@ -24,3 +24,9 @@ FILE* brixOpenFile(const char* path);
 int brixFileSize(const char* path);
 // The directory entry of a path, or null for a loose file.
 const DatafileEntry* brixFindAsset(const char* path);
+
+// Where datafile.dat may lie, tried in this order by every access: the first that opens
+// is the archive, and an error names them all. Loose files are read relative to the
+// folder of the first one that exists, or to the working directory when none does.
+// Until set: "datafile.dat" in the working directory.
+void brixSetDatafileSearch(const char* const* paths, int count);

@@ -15,7 +15,7 @@ namespace {
 // Runs each test in a fresh directory holding a datafile.dat whose bytes follow a known
 // pattern, so that every member's contents are predictable from its offset.
 class ArchiveTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (datafileEntryCount == 0) GTEST_SKIP() << "no assets in the archive yet";
         char tmpl[] = "/tmp/brix_archive_XXXXXX";
@@ -27,6 +27,8 @@ protected:
         total = last.offset + last.size;
     }
     void TearDown() override {
+        const char* const here[] = {"datafile.dat"};
+        brixSetDatafileSearch(here, 1);
         if (dir.empty()) return;
         ASSERT_EQ(chdir(oldDir), 0);
         std::string cmd = "rm -rf " + dir;
@@ -35,7 +37,8 @@ protected:
     static unsigned char pattern(size_t i) { return (unsigned char)(i * 7 % 251); }
     void writeDatafile(size_t length) {
         FILE* f = fopen("datafile.dat", "wb");
-        for (size_t i = 0; i < length; i++) fputc(pattern(i), f);
+        for (size_t i = 0; i < length; i++)
+            fputc(pattern(i), f);
         fclose(f);
     }
     static void writeFile(const char* path, const std::string& bytes) {
@@ -111,7 +114,8 @@ TEST_F(ArchiveTest, TruncatedArchiveIsFatalNamingTheAsset) {
 TEST_F(ArchiveTest, NamesDifferingInCaseOrSlashAreLooseFiles) {
     writeDatafile(total);
     std::string upper = entry(0).name;
-    for (char& c : upper) c = (char)toupper((unsigned char)c);
+    for (char& c : upper)
+        c = (char)toupper((unsigned char)c);
     std::string backslash = entry(0).name;
     backslash[backslash.find('/')] = '\\';
     for (const std::string& name : {upper, backslash}) {
@@ -148,6 +152,48 @@ TEST_F(ArchiveTest, EmptyLooseFileGivesEmptyBuffer) {
     free(data);
     EXPECT_EQ(brixFileSize("data/empty.bin"), 0);
     EXPECT_NE(err.find("loaded from disk: data/empty.bin"), std::string::npos);
+}
+
+TEST_F(ArchiveTest, SearchTakesTheFirstPlaceThatHoldsTheArchive) {
+    // Three places: a missing folder, "b" and "c" both with an archive; "b" wins.
+    writeFile("b/datafile.dat", "");
+    writeFile("c/datafile.dat", "");
+    for (const char* folder : {"b", "c"}) {
+        FILE* f = fopen((std::string(folder) + "/datafile.dat").c_str(), "wb");
+        for (size_t i = 0; i < total; i++)
+            fputc(folder[0] == 'b' ? pattern(i) : 0, f);
+        fclose(f);
+    }
+    const char* const places[] = {"a/datafile.dat", "b/datafile.dat", "c/datafile.dat"};
+    brixSetDatafileSearch(places, 3);
+    const DatafileEntry& e = entry(datafileEntryCount - 1);
+    unsigned char* data = (unsigned char*)brixLoadFile(e.name);
+    EXPECT_EQ(data[0], pattern(e.offset));
+    free(data);
+
+    // Loose files are read beside that archive, not from the working directory.
+    writeFile("data/beside.bin", "working directory");
+    writeFile("b/data/beside.bin", "archive's folder");
+    testing::internal::CaptureStderr();
+    char* loose = (char*)brixLoadFile("data/beside.bin");
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::string(loose, 16), "archive's folder");
+    free(loose);
+    EXPECT_NE(err.find("loaded from disk: data/beside.bin"), std::string::npos) << err;
+    EXPECT_EXIT(brixFileSize("data/only_here.bin"), testing::ExitedWithCode(1),
+                "error opening file: b/data/only_here\\.bin");
+}
+
+TEST_F(ArchiveTest, MissingArchiveNamesEveryPlaceLookedAt) {
+    writeFile("data/loose.bin", "here");
+    const char* const places[] = {"/nowhere/bin/datafile.dat", "/nowhere/share/datafile.dat",
+                                  "datafile.dat"};
+    brixSetDatafileSearch(places, 3);
+    EXPECT_EXIT(brixLoadFile(entry(0).name), testing::ExitedWithCode(1),
+                "error opening datafile.dat, looked for it at:\n/nowhere/bin/datafile.dat\n"
+                "/nowhere/share/datafile.dat\ndatafile.dat");
+    // With no archive anywhere, loose files come from the working directory.
+    EXPECT_EQ(brixFileSize("data/loose.bin"), 4);
 }
 
 } // namespace

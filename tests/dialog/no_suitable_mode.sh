@@ -1,5 +1,6 @@
-# On a screen whose only mode the dialog does not offer (run on a 1280 x 1024 screen) the
-# program ends with "Could not find any suitable display modes" before the dialog shows.
+# On a 16-bit screen no mode passes the dialog's filter, not even the desktop's: the
+# program ends with "Could not find any suitable display modes" in a box before the
+# dialog shows.
 . "$(dirname "$0")/program_lib.sh"
 start_show
 for _ in $(seq 1 100); do
@@ -8,6 +9,7 @@ for _ in $(seq 1 100); do
 done
 sleep 0.5
 [ -z "$(visible '^BRIX$')" ] || fail "the dialog showed"
+[ -n "$(xdotool search --name '^SORVEN 02$' 2>/dev/null)" ] || fail "no box"
 import -window root "$SHOTS/error-no-mode.png"
 dismiss_boxes
 code=$(wait_exit 20)

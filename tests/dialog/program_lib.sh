@@ -1,7 +1,9 @@
 # Helpers for the whole-program tests of the setup dialog: the real show under Xvfb,
 # driven with the keyboard through xdotool. Every script gets the show binary, the build
 # directory (where datafile.dat lies) and the shot_rows helper; screenshots are kept in
-# <build>/dialog-shots. Exit 77 marks a test skipped (content not built yet).
+# <build>/test-output/dialog-shots. Exit 77 marks a test skipped (content not built yet).
+# A script may set SHOW_DIR (the working directory, default the build directory) and
+# SHOW_ARGS (the command line) before start_show.
 set -u
 SHOW=$1
 BUILD=$2
@@ -10,6 +12,8 @@ SHOTS=$BUILD/test-output/dialog-shots
 mkdir -p "$SHOTS"
 WORK=$(mktemp -d)
 SHOW_PID=
+SHOW_DIR=$BUILD
+SHOW_ARGS=()
 trap 'stop_show; rm -rf "$WORK"' EXIT
 
 fail() {
@@ -23,14 +27,14 @@ skip() {
     exit 77
 }
 
-# Starts the show in the build directory with extra environment settings "$@". A wrapper
+# Starts the show in $SHOW_DIR with $SHOW_ARGS and extra environment settings "$@". A wrapper
 # waits for it and leaves its exit code in $WORK/show.code, so that the code can be read
 # from any subshell (wait only works in the shell that started a process).
 start_show() {
     rm -f "$WORK/show.code" "$WORK/show.pid"
     (
-        cd "$BUILD" || exit
-        env "$@" "$SHOW" >"$WORK/show.out" 2>"$WORK/show.err" &
+        cd "$SHOW_DIR" || exit
+        env "$@" "$SHOW" "${SHOW_ARGS[@]}" >"$WORK/show.out" 2>"$WORK/show.err" &
         echo $! >"$WORK/show.pid"
         wait $!
         echo $? >"$WORK/show.code.part"
@@ -97,12 +101,13 @@ wait_exit() {
 }
 
 # Presses Return on every window captioned "SORVEN 02": the error and warning boxes (the
-# show's own window ignores the key). xdotool's search misses the boxes, which carry their
-# caption only as a UTF-8 name, so the window tree is read instead.
+# show's own window ignores the key). The boxes are GTK windows, which take no synthetic
+# key events: each gets the input focus and a real key press. xdotool's search may miss
+# windows that carry their caption only as a UTF-8 name, so the window tree is read.
 dismiss_boxes() {
     local id
     for id in $(xwininfo -root -tree | awk '/^ *0x[0-9a-f]+ "SORVEN 02": / {print $1}'); do
-        xdotool key --window "$id" Return 2>/dev/null
+        xdotool windowfocus "$id" key Return 2>/dev/null
     done
 }
 

@@ -3,7 +3,8 @@
 //
 //   imagegen <content dir> <font dir> [contact sheet .png] [context sheet .png]
 //
-// The JPEGs land in <content dir>/data/ under the names the show asks for.
+// The JPEGs land in <content dir>/data/ under the names the show asks for, the program's
+// icon in <content dir>/sorven02.png.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -137,6 +138,11 @@ int main(int argc, char** argv) {
         snprintf(caption, sizeof caption, "data/%s  %dx%d", job.name, im.w, im.h);
         decoded.push_back(fromBytes(back, bw, bh));
         sheet.push_back({caption, decoded.back()});
+    }
+    const std::string iconPath = std::string(argv[1]) + "/sorven02.png";
+    if (ok && !writeIcon(iconPath, fonts)) {
+        fprintf(stderr, "imagegen: cannot write %s\n", iconPath.c_str());
+        ok = false;
     }
     if (ok && argc > 3 && !writeSheet(argv[3], sheet, fonts.sans)) {
         fprintf(stderr, "imagegen: cannot write %s\n", argv[3]);

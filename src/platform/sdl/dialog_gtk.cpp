@@ -6,6 +6,8 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/sdl/gtk_box.h"
+
 #include <cstring>
 #include <vector>
 
@@ -178,13 +180,53 @@ void drainEvents() {
         gtk_main_iteration_do(FALSE);
 }
 
+// GTK, started once for the dialog and the message boxes alike.
+bool gtkReady() {
+    static int state = 0; // 0 not tried, 1 ready, -1 no display
+    if (state == 0) {
+        // Keep the C locale: number formatting elsewhere must not follow the desktop's.
+        gtk_disable_setlocale();
+        g_setenv("NO_AT_BRIDGE", "1", FALSE);
+        state = gtk_init_check(nullptr, nullptr) ? 1 : -1;
+    }
+    return state > 0;
+}
+
+// Takes a window off the screen and has the X server done with it before anything else
+// opens windows there.
+void destroyAndSync(GtkWidget* window) {
+    GdkDisplay* display = gdk_display_get_default();
+    gtk_widget_destroy(window);
+    drainEvents();
+    gdk_display_sync(display);
+    drainEvents();
+}
+
 } // namespace
 
+int gtkMessageBox(const char* text, const char* caption, int isError) {
+    if (!gtkReady()) return 0;
+    GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL,
+                                            isError ? GTK_MESSAGE_ERROR : GTK_MESSAGE_WARNING,
+                                            GTK_BUTTONS_OK, "%s", text);
+    gtk_window_set_title(GTK_WINDOW(box), caption);
+    // The caption drawn by the box itself, as the setup dialog's, so that it shows also
+    // where no window manager decorates windows.
+    GtkWidget* header = gtk_header_bar_new();
+    gtk_header_bar_set_title(GTK_HEADER_BAR(header), caption);
+    gtk_header_bar_set_show_close_button(GTK_HEADER_BAR(header), FALSE);
+    gtk_widget_show(header);
+    gtk_window_set_titlebar(GTK_WINDOW(box), header);
+    gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
+    gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
+    gtk_window_present(GTK_WINDOW(box));
+    gtk_dialog_run(GTK_DIALOG(box));
+    destroyAndSync(box);
+    return 1;
+}
+
 int sysDialogBox(const SysDialogTemplate* t, SysDialogProc proc) {
-    // Keep the C locale: number formatting elsewhere must not follow the desktop's.
-    gtk_disable_setlocale();
-    g_setenv("NO_AT_BRIDGE", "1", FALSE);
-    if (!gtk_init_check(nullptr, nullptr)) return -1;
+    if (!gtkReady()) return -1;
 
     GtkCssProvider* css = gtk_css_provider_new();
     gtk_css_provider_load_from_data(css, dialogStyle, -1, nullptr);
@@ -247,6 +289,11 @@ int sysDialogBox(const SysDialogTemplate* t, SysDialogProc proc) {
                                             "suggested-action");
             }
             break;
+        case SYS_CONTROL_LABEL:
+            placed = control->widget = gtk_label_new(ct.text);
+            gtk_label_set_xalign(GTK_LABEL(placed), 0.0f);
+            gtk_label_set_yalign(GTK_LABEL(placed), 1.0f);
+            break;
         }
         gtk_widget_set_size_request(placed, px(ct.width), py(ct.height));
         gtk_fixed_put(GTK_FIXED(fixed), placed, px(ct.x), py(ct.y));
@@ -278,11 +325,7 @@ int sysDialogBox(const SysDialogTemplate* t, SysDialogProc proc) {
     // Take the dialog off the screen, and have the X server done with it, before the caller
     // opens its own windows there. The toolkit's connection stays open but idle: GTK 3 does
     // not survive closing its default display (its own handlers trip over freed objects).
-    GdkDisplay* display = gdk_display_get_default();
-    gtk_widget_destroy(window);
-    drainEvents();
-    gdk_display_sync(display);
-    drainEvents();
+    destroyAndSync(window);
     for (SysControl* c : dialog.controls)
         delete c;
     gtk_style_context_remove_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css));

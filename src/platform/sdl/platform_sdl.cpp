@@ -10,6 +10,8 @@
 #include <cstring>
 #include <deque>
 
+#include "platform/sdl/gtk_box.h"
+
 struct SysWindow {
     SDL_Window* sdl;
     SysWindowProc proc;
@@ -84,11 +86,11 @@ uintptr_t virtualKey(SDL_Keycode key) {
 void sysMessageBox(const char* text, const char* caption, int icon) {
     fprintf(stderr, "%s: %s: %s\n", caption, icon == SYS_ICON_ERROR ? "error" : "warning", text);
     fflush(stderr);
-    Uint32 flags = icon == SYS_ICON_ERROR ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_WARNING;
-    // Without a display this fails at once, and the text is already on stderr.
+    // Headless runs have no display to show a box on; the text is on stderr already.
     const char* driver = SDL_getenv("SDL_VIDEODRIVER");
     if (driver && (!strcmp(driver, "offscreen") || !strcmp(driver, "dummy"))) return;
-    SDL_ShowSimpleMessageBox(flags, caption, text, nullptr);
+    // GTK, which the setup dialog uses anyway: SDL's own box fails on many desktops.
+    gtkMessageBox(text, caption, icon == SYS_ICON_ERROR);
 }
 
 int sysEnumDisplayMode(int index, SysDisplayMode* mode) {
@@ -206,6 +208,10 @@ void sysSwapBuffers(SysWindow* window) {
     if (window && window->sdl) SDL_GL_SwapWindow(window->sdl);
 }
 
+int sysSetSwapInterval(int interval) {
+    return SDL_GL_SetSwapInterval(interval) == 0;
+}
+
 void* sysGLGetProcAddress(const char* name) {
     return SDL_GL_GetProcAddress(name);
 }
@@ -252,6 +258,23 @@ long sysDefWindowProc(SysWindow* window, unsigned message, uintptr_t, intptr_t) 
 
 void sysSleep(int milliseconds) {
     SDL_Delay((Uint32)milliseconds);
+}
+
+int sysExecutableDir(char* out, int size) {
+    if (size <= 0) return 0;
+    out[0] = '\0';
+    char* base = SDL_GetBasePath(); // with a trailing separator
+    if (!base) return 0;
+    int length = (int)strlen(base);
+    while (length > 1 && (base[length - 1] == '/' || base[length - 1] == '\\'))
+        length--;
+    int fits = length < size;
+    if (fits) {
+        memcpy(out, base, (size_t)length);
+        out[length] = '\0';
+    }
+    SDL_free(base);
+    return fits ? length : 0;
 }
 
 double sysMilliseconds() {
