@@ -1,6 +1,9 @@
 #include "app/app.h"
 
 #include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "app/dialog.h"
 #include "core/error.h"
@@ -57,6 +60,17 @@ void brixSetHostHooks() {
     useShowDatafile();
 }
 
+void brixTuneHeap() {
+#ifdef __GLIBC__
+    // glibc moves both thresholds as blocks come and go: after one section of the show
+    // another may find a large buffer of the GL driver mapped afresh, or the heap's top
+    // trimmed, every frame, and pays for zero-filling new pages each time. Fixed values
+    // keep the freed memory for the next frame.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
+}
+
 void brixStartup() {
     brixSetHostHooks();
     screenWidth = 640;
@@ -72,6 +86,7 @@ void brixStartup() {
 }
 
 int brixMain() {
+    brixTuneHeap();
     brixStartup();
     buildShowContent();
     brixBeginFrame(&colorBlack);
