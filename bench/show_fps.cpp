@@ -15,7 +15,6 @@
 //     --sections a,b    only these sections (names as printed; default: all, in show order)
 //     --reference       the literal pass sequence instead of the lean one
 //     --no-heap-tuning  glibc's own malloc thresholds (no fixed values at start-up)
-//     --no-prefetch     every JPEG decoded on the main thread while the content is built
 //     --trace           end every frame with a frame marker (GL_GREMEDY_frame_terminator,
 //                       which apitrace offers), so a trace of this run splits into frames;
 //                       scripts/bench-floor.sh replays such traces beside our own timing
@@ -41,7 +40,6 @@
 #include "render/frame.h"
 #include "render/glext.h"
 #include "render/passes.h"
-#include "resources/prefetch.h"
 #include "show/content.h"
 #include "show/timeline.h"
 
@@ -136,8 +134,6 @@ int main(int argc, char** argv) {
             reference = true;
         } else if (!strcmp(a, "--no-heap-tuning")) {
             heapTuning = false;
-        } else if (!strcmp(a, "--no-prefetch")) {
-            brixPrefetchWorkers = 0;
         } else if (!strcmp(a, "--trace")) {
             trace = true;
         } else if (!strcmp(a, "--list")) {
@@ -167,10 +163,7 @@ int main(int argc, char** argv) {
         if (!frameTerminator) fprintf(stderr, "show_fps: no frame terminator (not traced?)\n");
     }
     brixInitOverlay();
-    double buildCpu = cpuMilliseconds(), buildWall = sysMilliseconds();
     buildShowContent();
-    buildCpu = cpuMilliseconds() - buildCpu;
-    buildWall = sysMilliseconds() - buildWall;
     showStarted = 1;
 
     int x, y, pw, ph;
@@ -179,8 +172,6 @@ int main(int argc, char** argv) {
            "thresholds %s\n",
            width, height, aspectW, aspectH, pw, ph, samples, (int)gotSamples,
            reference ? "reference" : "lean", heapTuning ? "fixed" : "glibc's");
-    printf("# content built in %.0f ms wall, %.0f ms cpu (%s)\n", buildWall, buildCpu,
-           brixPrefetchWorkers ? "JPEGs decoded on workers" : "JPEGs decoded on this thread");
     printf("# %d warm-up frames, then %d repetitions x %d frames per section; ms per frame "
            "with glFinish\n",
            warmup, reps, frames);

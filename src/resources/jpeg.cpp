@@ -13,7 +13,6 @@
 #include "render/texunit.h"
 #include "resources/archive.h"
 #include "resources/boxfilter.h"
-#include "resources/prefetch.h"
 #include "core/math.h"
 #include "core/scratch.h"
 
@@ -126,17 +125,9 @@ Texture* brixLoadTexture(const char* colourPath, const char* alphaPath, PixelFil
     // The picture is decoded straight into the upload buffer as RGBA: with only an alpha
     // image, that image's pixels are turned into white texels below.
     const char* picturePath = colourPath ? colourPath : alphaPath;
-    // A worker may have decoded and padded it already (resources/prefetch.h).
-    int prefetchedWidth = 0, prefetchedHeight = 0;
-    unsigned char* prefetched =
-        brixTakePrefetchedJpeg(picturePath, &prefetchedWidth, &prefetchedHeight);
     JpegReader reader;
-    if (!prefetched) {
-        jpegOpen(&reader, picturePath, true);
-        prefetchedWidth = reader.width;
-        prefetchedHeight = reader.height;
-    }
-    const int width = prefetchedWidth, height = prefetchedHeight;
+    jpegOpen(&reader, picturePath, true);
+    const int width = reader.width, height = reader.height;
     // The alpha image is indexed with the colour image's rows and columns.
     if (alpha && (alphaWidth != width || alphaHeight != height))
         brixFatalf("error loading %s: alpha image %s is %d x %d, colour image %d x %d", colourPath,
@@ -152,18 +143,16 @@ Texture* brixLoadTexture(const char* colourPath, const char* alphaPath, PixelFil
     const size_t rowBytes = (size_t)width2 * 4;
     const size_t bytes = rowBytes * height2;
     void* mark = brixTempAlloc(0);
-    const bool scratch = !prefetched && bytes <= SCRATCH_POOL_SIZE / 2;
-    unsigned char* upload = prefetched ? prefetched
-                            : scratch  ? (unsigned char*)brixTempAlloc((unsigned)bytes)
-                                       : (unsigned char*)malloc(bytes);
-    if (!prefetched) {
-        jpegReadRows(&reader, upload, rowBytes);
-        jpegClose(&reader);
-        // Padding: opaque white right of the image and below it.
-        for (int r = 0; r < height; r++)
-            memset(upload + r * rowBytes + (size_t)width * 4, 255, (size_t)(width2 - width) * 4);
-        memset(upload + (size_t)height * rowBytes, 255, (size_t)(height2 - height) * rowBytes);
-    }
+    const bool scratch = bytes <= SCRATCH_POOL_SIZE / 2;
+    unsigned char* upload =
+        scratch ? (unsigned char*)brixTempAlloc((unsigned)bytes) : (unsigned char*)malloc(bytes);
+    jpegReadRows(&reader, upload, rowBytes);
+    jpegClose(&reader);
+
+    // Padding: opaque white right of the image and below it.
+    for (int r = 0; r < height; r++)
+        memset(upload + r * rowBytes + (size_t)width * 4, 255, (size_t)(width2 - width) * 4);
+    memset(upload + (size_t)height * rowBytes, 255, (size_t)(height2 - height) * rowBytes);
 
     if (!colourPath || alpha || filter) {
         for (int r = 0; r < height; r++) {
@@ -207,9 +196,7 @@ Texture* brixLoadTexture(const char* colourPath, const char* alphaPath, PixelFil
         brixBuildBoxMipmaps(width2, height2, upload);
 
     free(alpha);
-    if (prefetched)
-        brixReleasePrefetchedJpeg(prefetched);
-    else if (scratch)
+    if (scratch)
         brixTempFree(mark);
     else
         free(upload);

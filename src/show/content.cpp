@@ -3,7 +3,6 @@
 #include "mesh/shapes.h"
 #include "resources/gentex.h"
 #include "resources/jpeg.h"
-#include "resources/prefetch.h"
 #include "show/models.h"
 #include "core/math.h"
 
@@ -193,15 +192,6 @@ void buildContentItem(const ContentItem& item) {
 }
 
 void buildShowContent() {
-    // The JPEGs are decoded on worker threads a few items ahead; this thread still builds
-    // every item in table order, so the loading bar and the random sequence are unchanged.
-    const char* jpegs[sizeof showContent / sizeof showContent[0]];
-    int jpegCount = 0;
-    for (int i = 0; i < showContentCount; i++)
-        if (showContent[i].kind == CONTENT_JPEG || showContent[i].kind == CONTENT_JPEG_ALPHA)
-            jpegs[jpegCount++] = showContent[i].asset;
-    brixPrefetchJpegs(jpegs, jpegCount);
     for (int i = 0; i < showContentCount; i++)
         buildContentItem(showContent[i]);
-    brixPrefetchFinish();
 }
