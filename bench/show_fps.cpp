@@ -163,7 +163,10 @@ int main(int argc, char** argv) {
         if (!frameTerminator) fprintf(stderr, "show_fps: no frame terminator (not traced?)\n");
     }
     brixInitOverlay();
+    double buildCpu = cpuMilliseconds(), buildWall = sysMilliseconds();
     buildShowContent();
+    buildCpu = cpuMilliseconds() - buildCpu;
+    buildWall = sysMilliseconds() - buildWall;
     showStarted = 1;
 
     int x, y, pw, ph;
@@ -172,6 +175,7 @@ int main(int argc, char** argv) {
            "thresholds %s\n",
            width, height, aspectW, aspectH, pw, ph, samples, (int)gotSamples,
            reference ? "reference" : "lean", heapTuning ? "fixed" : "glibc's");
+    printf("# content built in %.0f ms wall, %.0f ms cpu\n", buildWall, buildCpu);
     printf("# %d warm-up frames, then %d repetitions x %d frames per section; ms per frame "
            "with glFinish\n",
            warmup, reps, frames);

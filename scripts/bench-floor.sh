@@ -14,7 +14,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD:-$root/build}"
-bench="$build/bench/show_fps"
+bench="${BENCH:-$build/bench/show_fps}"
 frames="${FRAMES:-10}"
 [ -x "$bench" ] || { echo "bench-floor: build bench/show_fps first" >&2; exit 1; }
 command -v apitrace >/dev/null && command -v eglretrace >/dev/null ||
