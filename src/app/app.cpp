@@ -86,7 +86,6 @@ void brixStartup() {
 }
 
 int brixMain() {
-    brixTuneHeap();
     brixStartup();
     buildShowContent();
     brixBeginFrame(&colorBlack);

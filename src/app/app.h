@@ -18,7 +18,7 @@ extern const float showBpm; // the music's tempo, 200 beats per minute
 // Points the engine's hooks at this program: message boxes, the display restore after a
 // fatal error, the loading bar, the archive.
 void brixSetHostHooks();
-// Fixed heap thresholds, set first thing at start-up (the show and the benchmarks).
+// Fixed heap thresholds, set first thing in main (the show, the recorder, the benchmarks).
 void brixTuneHeap();
 // Start-up up to the finished GL context and overlay (dialog, window, checks).
 void brixStartup();

@@ -4,6 +4,7 @@
 #include "app/record.h"
 
 int main(int argc, char** argv) {
+    brixTuneHeap();
     if (argc > 1) return recordCommandLine(argc, argv);
     return brixMain();
 }
