@@ -1,73 +1,215 @@
-// Frames per second of each section of the show, rendered headless at 1280 x 720 on the
-// machine's GL (llvmpipe here). Band levels are fixed mid-range values so that every run
-// draws the same pictures; the frame is read back (glFinish) so the GL really did it.
+// Time per frame of every section of the show, rendered headless on the machine's GL
+// (llvmpipe here) through the show's own frame code. Each frame ends with glFinish, so the
+// GL really did the work inside the measured span; both the process's CPU time (every
+// thread, the driver's included) and the wall time are taken, and the medians reported.
+// Band levels are fixed mid-range values so that every run draws the same pictures.
 //
-//   show_fps [seconds per section]     (run in the build directory: it reads datafile.dat)
+//   show_fps [options]            (run in the build directory: it reads datafile.dat)
+//     --size WxH        window size (640x480)
+//     --aspect W:H      monitor aspect chosen in the dialog (4:3)
+//     --samples N       multisample samples, 0 for none (4: the dialog's default)
+//     --hd              short for --size 1280x720 --aspect 16:9 --samples 0
+//     --warmup N        frames drawn and not counted before each section (3)
+//     --frames N        frames counted per repetition (8)
+//     --reps N          repetitions of every section, one pass over all sections each (3)
+//     --sections a,b    only these sections (names as printed; default: all, in show order)
+//     --reference       the literal pass sequence instead of the lean one
+//     --no-heap-tuning  glibc's own malloc thresholds (no fixed values at start-up)
+//     --trace           end every frame with a frame marker (GL_GREMEDY_frame_terminator,
+//                       which apitrace offers), so a trace of this run splits into frames;
+//                       scripts/bench-floor.sh replays such traces beside our own timing
+//     --list            print the section names and exit
+//
+// Sections run one after another in each repetition, as they follow each other in the
+// show; --no-heap-tuning shows what the fixed thresholds save in that case.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
 #include <vector>
 
 #include "app/app.h"
-#include "app/extensions.h"
-#include "app/window.h"
-#include "render/glext.h"
 #include "audio/music.h"
+#include "core/math.h"
+#include "core/settings.h"
 #include "devtools/overlay.h"
 #include "platform/platform.h"
 #include "render/gl.h"
+#include "render/frame.h"
+#include "render/glext.h"
+#include "render/passes.h"
 #include "show/content.h"
 #include "show/timeline.h"
-#include "core/math.h"
+
+namespace {
+
+struct Section {
+    const char* name;
+    float t;
+    int n2;
+};
+
+// Every part of the show: the opening with its logo and credits, the four middle scenes
+// (picked by the band-2 beat count), the tile field over each of them, and the closing,
+// which always has the tile field too.
+const Section sections[] = {
+    {"opening", 1.0f, 0},
+    {"logo", 3.0f, 0},
+    {"credits", 5.0f, 0},
+    {"aargh", 10.0f, 0},
+    {"treehand", 10.0f, 40},
+    {"woodhead", 10.0f, 80},
+    {"twirlface", 10.0f, 120},
+    {"tiles-aargh", 24.0f, 0},
+    {"tiles-treehand", 24.0f, 40},
+    {"tiles-woodhead", 24.0f, 80},
+    {"tiles-twirlface", 24.0f, 120},
+    {"closing+tiles", 28.0f, 0},
+};
+const int sectionCount = (int)(sizeof sections / sizeof sections[0]);
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+double cpuMilliseconds() {
+    return (double)std::clock() * 1000.0 / CLOCKS_PER_SEC;
+}
+
+typedef void (*FrameTerminator)();
+FrameTerminator frameTerminator = nullptr;
+int framesDrawn = 0;
+
+void drawFrame(const Section& s, float t) {
+    bandLevel[0] = 1.5f;
+    bandLevel[1] = 1.2f;
+    bandLevel[2] = 0.9f;
+    bandLevel[3] = 2.0f;
+    beatCount[2] = s.n2;
+    renderShowFrameAt(t);
+    glFinish();
+    if (frameTerminator) frameTerminator();
+    framesDrawn++;
+}
+
+bool wanted(const char* list, const char* name) {
+    if (!list) return true;
+    std::string l = std::string(",") + list + ",";
+    return l.find(std::string(",") + name + ",") != std::string::npos;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    double seconds = argc > 1 ? atof(argv[1]) : 3.0;
+    int width = 640, height = 480, samples = 4;
+    int aspectW = 4, aspectH = 3;
+    int warmup = 3, frames = 8, reps = 3;
+    const char* only = nullptr;
+    bool reference = false, heapTuning = true, trace = false;
+    for (int i = 1; i < argc; i++) {
+        const char* a = argv[i];
+        const char* next = i + 1 < argc ? argv[i + 1] : "";
+        if (!strcmp(a, "--size") && sscanf(next, "%dx%d", &width, &height) == 2) {
+            i++;
+        } else if (!strcmp(a, "--aspect") && sscanf(next, "%d:%d", &aspectW, &aspectH) == 2) {
+            i++;
+        } else if (!strcmp(a, "--samples")) {
+            samples = atoi(next), i++;
+        } else if (!strcmp(a, "--hd")) {
+            width = 1280, height = 720, aspectW = 16, aspectH = 9, samples = 0;
+        } else if (!strcmp(a, "--warmup")) {
+            warmup = atoi(next), i++;
+        } else if (!strcmp(a, "--frames")) {
+            frames = std::max(1, atoi(next)), i++;
+        } else if (!strcmp(a, "--reps")) {
+            reps = std::max(1, atoi(next)), i++;
+        } else if (!strcmp(a, "--sections")) {
+            only = next, i++;
+        } else if (!strcmp(a, "--reference")) {
+            reference = true;
+        } else if (!strcmp(a, "--no-heap-tuning")) {
+            heapTuning = false;
+        } else if (!strcmp(a, "--trace")) {
+            trace = true;
+        } else if (!strcmp(a, "--list")) {
+            for (const Section& s : sections)
+                printf("%s\n", s.name);
+            return 0;
+        } else {
+            fprintf(stderr, "show_fps: unknown option %s (see the head of bench/show_fps.cpp)\n",
+                    a);
+            return 2;
+        }
+    }
+    if (heapTuning) brixTuneHeap();
+    brixLeanPasses = reference ? 0 : 1;
+
     brixSetHostHooks();
-    if (!brixOpenHeadless(1280, 720, 16.0f / 9.0f)) {
+    if (!brixOpenHeadless(width, height, (float)aspectW / aspectH, samples)) {
         fprintf(stderr, "show_fps: no GL context\n");
         return 1;
     }
+    GLint gotSamples = 0;
+    glGetIntegerv(GL_SAMPLES_ARB, &gotSamples);
+    if (samples > 0 && gotSamples < samples)
+        fprintf(stderr, "show_fps: asked for %d samples, got %d\n", samples, gotSamples);
+    if (trace) {
+        frameTerminator = (FrameTerminator)sysGLGetProcAddress("glFrameTerminatorGREMEDY");
+        if (!frameTerminator) fprintf(stderr, "show_fps: no frame terminator (not traced?)\n");
+    }
     brixInitOverlay();
+    double buildCpu = cpuMilliseconds(), buildWall = sysMilliseconds();
     buildShowContent();
+    buildCpu = cpuMilliseconds() - buildCpu;
+    buildWall = sysMilliseconds() - buildWall;
     showStarted = 1;
 
-    struct Section {
-        const char* name;
-        float t;
-        int n2;
-    } sections[] = {
-        {"opening (twisthead)", 1.0f, 0},
-        {"logo", 3.0f, 0},
-        {"aargh", 10.0f, 0},
-        {"treehand", 10.0f, 40},
-        {"woodhead", 10.0f, 80},
-        {"twirlface", 10.0f, 120},
-        {"tiles (aargh, t 24)", 24.0f, 0},
-        {"closing (twisthead)", 28.0f, 0},
-    };
-    printf("%-22s %8s %10s %10s\n", "section", "frames", "fps", "median ms");
-    for (const Section& s : sections) {
-        bandLevel[0] = 1.5f;
-        bandLevel[1] = 1.2f;
-        bandLevel[2] = 0.9f;
-        bandLevel[3] = 2.0f;
-        beatCount[2] = s.n2;
-        std::vector<double> times;
-        double start = sysMilliseconds(), now = start;
-        float t = s.t;
-        while (now - start < seconds * 1000.0) {
-            double before = sysMilliseconds();
-            renderShowFrameAt(t);
-            glFinish();
-            glFinish();
-            now = sysMilliseconds();
-            times.push_back(now - before);
-            t += 0.002f;
+    int x, y, pw, ph;
+    brixOutputViewport(&x, &y, &pw, &ph);
+    printf("# %dx%d window, %d:%d, picture %dx%d, %d samples (got %d), %s passes, heap "
+           "thresholds %s\n",
+           width, height, aspectW, aspectH, pw, ph, samples, (int)gotSamples,
+           reference ? "reference" : "lean", heapTuning ? "fixed" : "glibc's");
+    printf("# content built in %.0f ms wall, %.0f ms cpu\n", buildWall, buildCpu);
+    printf("# %d warm-up frames, then %d repetitions x %d frames per section; ms per frame "
+           "with glFinish\n",
+           warmup, reps, frames);
+
+    std::vector<std::vector<double>> cpu(sectionCount), wall(sectionCount);
+    for (int r = 0; r < reps; r++) {
+        for (int k = 0; k < sectionCount; k++) {
+            const Section& s = sections[k];
+            if (!wanted(only, s.name)) continue;
+            // The first frame of a section compiles the driver's shaders for its state.
+            if (r == 0)
+                for (int i = 0; i < warmup; i++)
+                    drawFrame(s, s.t);
+            float t = s.t;
+            for (int i = 0; i < frames; i++) {
+                double c0 = cpuMilliseconds(), w0 = sysMilliseconds();
+                drawFrame(s, t);
+                cpu[k].push_back(cpuMilliseconds() - c0);
+                wall[k].push_back(sysMilliseconds() - w0);
+                // Which frame of a trace is which section's: the replay is split by this.
+                if (trace)
+                    printf("frame %d %s %.3f %.3f\n", framesDrawn - 1, s.name, cpu[k].back(),
+                           wall[k].back());
+                t += 0.002f;
+            }
         }
-        std::sort(times.begin(), times.end());
-        double median = times[times.size() / 2];
-        printf("%-22s %8zu %10.1f %10.1f\n", s.name, times.size(),
-               times.size() * 1000.0 / (now - start), median);
+    }
+
+    printf("%-16s %7s %9s %9s %8s\n", "section", "frames", "cpu ms", "wall ms", "fps");
+    for (int k = 0; k < sectionCount; k++) {
+        if (cpu[k].empty()) continue;
+        double w = median(wall[k]);
+        printf("%-16s %7zu %9.2f %9.2f %8.1f\n", sections[k].name, cpu[k].size(), median(cpu[k]), w,
+               w > 0 ? 1000.0 / w : 0.0);
     }
     return glGetError() == GL_NO_ERROR ? 0 : 1;
 }

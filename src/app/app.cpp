@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "app/dialog.h"
 #include "core/error.h"
@@ -65,6 +68,17 @@ void brixSetHostHooks() {
     brixHooks.progress = loadingProgress;
     brixHooks.loadFile = loadAsset;
     useShowDatafile();
+}
+
+void brixTuneHeap() {
+#ifdef __GLIBC__
+    // glibc moves both thresholds as blocks come and go: after one section of the show
+    // another may find a large buffer of the GL driver mapped afresh, or the heap's top
+    // trimmed, every frame, and pays for zero-filling new pages each time. Fixed values
+    // keep the freed memory for the next frame.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
 }
 
 std::vector<std::string> brixDatafilePlaces() {

@@ -30,6 +30,8 @@ std::vector<std::string> brixDatafilePlaces();
 // Points the archive at those places (the program's start-up and the recorder's; tests
 // keep the working directory).
 void brixLocateDatafile();
+// Fixed heap thresholds, set first thing in main (the show, the recorder, the benchmarks).
+void brixTuneHeap();
 // Start-up up to the finished GL context and overlay (dialog or options, window, checks).
 void brixStartup(const ShowOptions* options);
 // The whole program: start-up, content, the show's main loop, shutdown. Returns 0.

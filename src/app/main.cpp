@@ -5,6 +5,7 @@
 #include "app/record.h"
 
 int main(int argc, char** argv) {
+    brixTuneHeap();
     ShowOptions options;
     int code = brixCommandLine(argc, argv, &options);
     if (code >= 0) return code;

@@ -116,8 +116,9 @@ double sysMilliseconds();
 // Headless rendering, for tools, benchmarks and tests.
 
 // A hidden width x height window with a current GL context and no display needed where
-// the backend can manage without one. 1 on success, 0 when no GL context can be had.
-int sysOpenHeadless(int width, int height);
+// the backend can manage without one; samples > 0 asks for a multisample framebuffer of
+// that many samples. 1 on success, 0 when no GL context can be had.
+int sysOpenHeadless(int width, int height, int samples);
 
 // ---------------------------------------------------------------------------------------
 // Console programs (the recorder).

@@ -134,8 +134,9 @@ double sysMilliseconds() {
     return 0.0;
 }
 
-// A hidden width x height GL context made current, needing no display where possible. 1 / 0.
-int sysOpenHeadless(int, int) {
+// A hidden width x height GL context made current, needing no display where possible, with
+// a multisample framebuffer of `samples` samples when samples > 0 (as the dialog's 4x). 1 / 0.
+int sysOpenHeadless(int, int, int) {
     return 0;
 }
 

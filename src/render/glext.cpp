@@ -38,12 +38,12 @@ int brixFetchMultitextureEntryPoints() {
     return brixglMultiTexCoord2fARB && brixglActiveTextureARB && brixglClientActiveTextureARB;
 }
 
-int brixOpenHeadless(int width, int height, float ratio) {
-    if (!sysOpenHeadless(width, height)) return 0;
+int brixOpenHeadless(int width, int height, float ratio, int samples) {
+    if (!sysOpenHeadless(width, height, samples)) return 0;
     screenWidth = width;
     screenHeight = height;
     fullScreen = 0;
-    fsaaEnabled = 0;
+    fsaaEnabled = samples > 0 ? 1 : 0;
     brixSetAspect(ratio);
     brixSetScreenTextureSize();
     return brixFetchMultitextureEntryPoints();

@@ -12,5 +12,6 @@ int brixFetchMultitextureEntryPoints();
 
 // A hidden width x height GL context made current, the display settings the show derives
 // from it (aspect, screen texture sizes) and the multitexture entry points: the show's
-// set-up without a display, for tools, benchmarks and tests. 0 on failure.
-int brixOpenHeadless(int width, int height, float aspectRatio);
+// set-up without a display, for tools, benchmarks and tests. samples > 0 asks for a
+// multisample framebuffer (the dialog's default is 4) and sets fsaaEnabled. 0 on failure.
+int brixOpenHeadless(int width, int height, float aspectRatio, int samples = 0);

@@ -1,17 +1,52 @@
 #include "render/passes.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "render/frame.h"
 #include "render/gl.h"
 #include "render/texunit.h"
 #include "core/math.h"
+#include "core/settings.h"
+
+int brixLeanPasses = 1;
 
 void brixCopyToTexture(const Texture* tex) {
-    brixBindTexture(tex, 0);
     // Always from the lower-left corner: where the viewport lies while tex is the target.
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, (int)(tex->width * tex->scaleS),
+    brixCopyToTextureFrom(tex, 0, 0);
+}
+
+void brixCopyToTextureFrom(const Texture* tex, int x, int y) {
+    brixBindTexture(tex, 0);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, (int)(tex->width * tex->scaleS),
                         (int)(tex->height * tex->scaleT));
+}
+
+void brixClearOutsideViewport(int depth) {
+    int x, y, width, height;
+    brixOutputViewport(&x, &y, &width, &height);
+    // Two rectangles cover the rest: beside and above a target's corner area, below and
+    // above the window's letterboxed band.
+    int rects[2][4];
+    if (currentTarget) {
+        int rects0[2][4] = {{width, 0, screenWidth - width, screenHeight},
+                            {0, height, width, screenHeight - height}};
+        memcpy(rects, rects0, sizeof rects);
+    } else {
+        int rects0[2][4] = {{0, 0, screenWidth, y},
+                            {0, y + height, screenWidth, screenHeight - y - height}};
+        memcpy(rects, rects0, sizeof rects);
+    }
+    glPushAttrib(GL_SCISSOR_BIT | GL_ENABLE_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClearDepth(1.0);
+    for (const int* r : rects) {
+        if (r[2] <= 0 || r[3] <= 0) continue;
+        glScissor(r[0], r[1], r[2], r[3]);
+        glClear(GL_COLOR_BUFFER_BIT | (depth ? GL_DEPTH_BUFFER_BIT : 0));
+    }
+    glPopAttrib();
 }
 
 void brixDrawZoomQuad(const Texture* tex, float level, float sx, float sy, float sz,
@@ -36,10 +71,56 @@ void brixDrawZoomQuad(const Texture* tex, float level, float sx, float sy, float
     brixPopState();
 }
 
+// Additive compose, up to four levels a pass: unit 0 holds the first level of the pass
+// (tinted by the vertex colour, which carries the fade), units 1 to 3 add the next ones.
+// The combiners and additive blending both clamp at 1, and clamped sums of non-negative
+// terms do not depend on where the clamping happens, so only rounding differs from one
+// pass per level. The first pass replaces the viewport, so only the rest is cleared.
+static void composeLean(const TextureArray* chain, int first, float fade, uint32_t flags) {
+    brixPushState();
+    brixClearOutsideViewport(1);
+    brixSetOrtho2D();
+    const int units = 4;
+    for (int i = first; i < chain->count; i += units) {
+        int n = chain->count - i < units ? chain->count - i : units;
+        brixBindTexture(&chain->levels[i], BRIX_TU_CLAMP);
+        for (int u = 1; u < n; u++)
+            brixBindLayer(GL_TEXTURE0_ARB + u, &chain->levels[i + u], BRIX_TU_CLAMP,
+                          BRIX_COMBINE_ADD, BRIX_COMBINE_ADD);
+        glActiveTextureARB(GL_TEXTURE0_ARB);
+        if (i == first)
+            brixSetRenderFlags((flags & ~(uint32_t)BRIX_RF_BLEND_ADD) | BRIX_RF_NO_DEPTH |
+                               BRIX_RF_NO_CULL);
+        else
+            brixSetRenderFlags(flags | BRIX_RF_BLEND_ADD | BRIX_RF_NO_DEPTH | BRIX_RF_NO_CULL);
+        float weight = (i == first) ? fade : 1.0f;
+        glColor4f(weight, weight, weight, weight);
+        static const float corners[4][4] = {
+            {0, 0, -1, -1}, {1, 0, 1, -1}, {1, 1, 1, 1}, {0, 1, -1, 1}};
+        glBegin(GL_POLYGON);
+        for (const float* k : corners) {
+            for (int u = 0; u < n; u++)
+                glMultiTexCoord2fARB(GL_TEXTURE0_ARB + u, k[0], k[1]);
+            glVertex2f(k[2], k[3]);
+        }
+        glEnd();
+    }
+    brixPopState();
+}
+
 void brixComposeTargetChain(const TextureArray* chain, float start, uint32_t flags) {
     float s = brixSaturate(start);
     int first = (int)(s * chain->count);
     float fade = (float)(1.0 - fmod(s * chain->count, 1.0));
+    // Screen blending does not sum, and other blend bits would outrank the addition; an
+    // empty range leaves nothing to replace the viewport with.
+    const uint32_t otherBlends = BRIX_RF_BLEND_DARKEN | BRIX_RF_BLEND_MULTIPLY |
+                                 BRIX_RF_BLEND_ALPHA | BRIX_RF_BLEND_SCREEN |
+                                 BRIX_RF_BLEND_DST_ALPHA | BRIX_RF_BLEND_INV_DST_ALPHA;
+    if (brixLeanPasses && !(flags & otherBlends) && first < chain->count) {
+        composeLean(chain, first, fade, flags);
+        return;
+    }
 
     brixPushState();
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);

@@ -5,7 +5,18 @@
 
 #include "render/texture.h"
 
+// 1 (the default): the chain is composed up to four levels per pass through the texture
+// combiners and the passes clear only what they do not draw over. 0: one pass per level
+// and whole-buffer clears, the literal sequence that the leaner one is checked against.
+// Both give the same picture to within rounding.
+extern int brixLeanPasses;
+
 void brixCopyToTexture(const Texture* tex);
+// As brixCopyToTexture, from the framebuffer corner (x, y) instead of (0, 0).
+void brixCopyToTextureFrom(const Texture* tex, int x, int y);
 void brixDrawZoomQuad(const Texture* tex, float level, float sx, float sy, float sz,
                       uint32_t flags);
 void brixComposeTargetChain(const TextureArray* chain, float start, uint32_t flags);
+// Clears colour (and depth when `depth`) of the framebuffer outside the output viewport:
+// the letterbox bars of the window, or what lies beside a render target's used area.
+void brixClearOutsideViewport(int depth);

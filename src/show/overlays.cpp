@@ -24,8 +24,12 @@ void glowChainPass(const TextureArray* chain, int squarings, float radius, int t
         const Texture* destination = &chain->levels[i + 1];
         currentTarget = destination;
         brixSetOrtho2D();
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
+        // The first tap replaces every pixel of the destination's area, so the lean
+        // sequence has nothing to clear.
+        if (!brixLeanPasses) {
+            glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
         if (i == 0)
             brixBindTexturePair(source, BRIX_TU_CLAMP, tint, BRIX_TU_CLAMP, BRIX_COMBINE_MODULATE);
         else

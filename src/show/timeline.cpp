@@ -81,14 +81,25 @@ void renderShowFrameAt(float t) {
     scene(local, t, 0, &renderTargets->levels[0]);
 
     glowChainPass(renderTargets, 1, 2.0f, 5, texGradient);
-    currentTarget = t >= 18.0f ? texScreen : nullptr;
+    const bool tiles = t >= 18.0f;
+    // Lean: the chain is composed straight into the letterbox and captured from there,
+    // which is what drawing the corner capture back at scale 1 would put there.
+    const bool direct = tiles && brixLeanPasses;
+    currentTarget = tiles && !direct ? texScreen : nullptr;
     brixComposeTargetChain(renderTargets, 0.0f, 0);
 
-    if (t >= 18.0f) {
+    if (tiles) {
         // Capture the composed picture, draw it back and dissolve it into leaf tiles.
-        brixCopyToTexture(texScreen);
-        brixBeginFrame(&colorBlack);
-        brixDrawZoomQuad(texScreen, 1.0f, 1.0f, 1.0f, 1.0f, 0);
+        if (direct) {
+            int x, y, width, height;
+            brixOutputViewport(&x, &y, &width, &height);
+            brixCopyToTextureFrom(texScreen, x, y);
+            brixBeginFrame(nullptr);
+        } else {
+            brixCopyToTexture(texScreen);
+            brixBeginFrame(&colorBlack);
+            brixDrawZoomQuad(texScreen, 1.0f, 1.0f, 1.0f, 1.0f, 0);
+        }
         float g = brixSaturate((t - 18.0f) * 0.25f);
         float h = brixSaturate((t - 22.0f) * 0.25f);
         float j = brixSaturate(h * L1 * 0.5f);

@@ -285,11 +285,11 @@ static long headlessWindowProc(SysWindow* w, unsigned m, uintptr_t wp, intptr_t 
     return sysDefWindowProc(w, m, wp, lp);
 }
 
-int sysOpenHeadless(int width, int height) {
+int sysOpenHeadless(int width, int height, int samples) {
     // SDL's offscreen driver renders through EGL without any display; a caller's own
     // choice of driver stands.
     SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    SysPixelFormat format = {32, 8, 16, 0, 0};
+    SysPixelFormat format = {32, 8, 16, 0, samples > 0 ? samples : 0};
     SysWindow* window =
         sysCreateWindow("SORVEN 02", 0, 0, width, height, 0, &format, headlessWindowProc);
     if (!window) return 0;

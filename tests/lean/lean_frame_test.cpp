@@ -1,0 +1,97 @@
+// The lean pass sequence (chain composed through the combiners, direct compose and capture
+// from the letterbox, limited clears) against the literal one, frame by frame over every
+// section of the show, at the dialog's default: 640 x 480, 4:3, 4x multisampling. Both
+// pictures and an amplified difference go to build/test-output/lean/.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "audio/music.h"
+#include "core/math.h"
+#include "core/settings.h"
+#include "devtools/overlay.h"
+#include "gl_context.h"
+#include "render/gl.h"
+#include "render/glext.h"
+#include "render/passes.h"
+#include "resources/archive.h"
+#include "show/content.h"
+#include "show/timeline.h"
+
+namespace {
+
+std::vector<unsigned char> renderFrame(float t, int n2, int lean, uint32_t seed) {
+    bandLevel[0] = 1.5f;
+    bandLevel[1] = 1.2f;
+    bandLevel[2] = 0.9f;
+    bandLevel[3] = 2.0f;
+    beatCount[2] = n2;
+    randomState = seed; // the same grain and jitter both ways
+    brixLeanPasses = lean;
+    renderShowFrameAt(t);
+    return testReadPixels(0, 0, screenWidth, screenHeight);
+}
+
+TEST(LeanFrame, EverySectionMatchesTheLiteralPassSequence) {
+    if (!brixFindAsset("data/aargh_colors.jpg") || !brixFindAsset("data/treepart.jpg"))
+        GTEST_SKIP() << "content not complete";
+    // Its own process (its own test program): the context has the dialog's pixel format.
+    ASSERT_TRUE(brixOpenHeadless(640, 480, 4.0f / 3.0f, 4));
+    brixInitOverlay();
+    buildShowContent();
+    showStarted = 1;
+    // The tile tables take their random numbers on the first tile frame: not in a pair.
+    renderFrame(20.0f, 0, 1, randomState);
+    ASSERT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+
+    std::string dir = std::string(BRIX_BINARY_DIR) + "/test-output";
+    mkdir(dir.c_str(), 0755);
+    mkdir((dir + "/lean").c_str(), 0755);
+
+    struct Case {
+        const char* name;
+        float t;
+        int n2;
+    } cases[] = {
+        {"opening", 1.0f, 0},          {"logo", 3.0f, 0},
+        {"credits", 5.0f, 0},          {"aargh", 10.0f, 0},
+        {"treehand", 10.0f, 40},       {"woodhead", 10.0f, 80},
+        {"twirlface", 10.0f, 120},     {"tiles-start", 18.5f, 0},
+        {"tiles-aargh", 24.0f, 0},     {"tiles-treehand", 24.0f, 40},
+        {"tiles-woodhead", 24.0f, 80}, {"tiles-twirlface", 24.0f, 120},
+        {"closing", 29.0f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint32_t seed = randomState;
+        std::vector<unsigned char> lean = renderFrame(c.t, c.n2, 1, seed);
+        std::vector<unsigned char> literal = renderFrame(c.t, c.n2, 0, seed);
+        EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+        int worst = 0;
+        long far = 0, lit = 0;
+        std::vector<unsigned char> diff(lean.size());
+        for (size_t i = 0; i < lean.size(); i++) {
+            int d = std::abs((int)lean[i] - (int)literal[i]);
+            worst = std::max(worst, d);
+            if (d > 4) far++;
+            if ((i & 3) != 3 && literal[i] > 8) lit++;
+            diff[i] = (i & 3) == 3 ? 255 : (unsigned char)std::min(255, d * 32);
+        }
+        EXPECT_LE(worst, 4) << far << " channels more than 4 levels apart";
+        EXPECT_GT(lit, 10000) << "the picture is black: nothing compared";
+        // Opaque copies to look at: the letterbox bars hold alpha 0.
+        for (size_t i = 3; i < lean.size(); i += 4)
+            lean[i] = literal[i] = 255;
+        std::string base = "lean/" + std::string(c.name);
+        testWritePng(dir + "/" + base + "-lean.png", lean.data(), screenWidth, screenHeight);
+        testWritePng(dir + "/" + base + "-literal.png", literal.data(), screenWidth, screenHeight);
+        testWritePng(dir + "/" + base + "-diff32.png", diff.data(), screenWidth, screenHeight);
+    }
+    brixLeanPasses = 1;
+}
+
+} // namespace
