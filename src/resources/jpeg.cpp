@@ -39,6 +39,14 @@ void jpegMessage(j_common_ptr cinfo, int level) {
     if (level < 0) jpegFatal(cinfo);
 }
 
+// GL_MAX_TEXTURE_SIZE of the current context. Without a context (a tool decoding
+// images) the query leaves nothing, and the largest side any GL takes stands in.
+int maxTextureSide() {
+    GLint side = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
+    return side > 0 ? side : 65536;
+}
+
 struct JpegReader {
     jpeg_decompress_struct cinfo;
     JpegErrorManager err;
@@ -58,6 +66,12 @@ void jpegOpen(JpegReader* r, const char* path, bool rgba) {
     jpeg_create_decompress(&r->cinfo);
     jpeg_stdio_src(&r->cinfo, r->file);
     jpeg_read_header(&r->cinfo, TRUE);
+    // The sides come from the file: one that no texture can hold is refused before
+    // anything is sized from it.
+    const int maxSide = maxTextureSide();
+    if (r->cinfo.image_width > (JDIMENSION)maxSide || r->cinfo.image_height > (JDIMENSION)maxSide)
+        brixFatalf("error loading %s: %u x %u is larger than the largest texture side %d", path,
+                   r->cinfo.image_width, r->cinfo.image_height, maxSide);
     // Every user takes three colour bytes per pixel: a grey or CMYK file would be read
     // out of bounds, so it is refused here.
     if (r->cinfo.out_color_space != JCS_RGB || r->cinfo.num_components != 3)
@@ -104,6 +118,9 @@ unsigned char* brixDecodeJpeg(const char* path, int* width, int* height) {
     jpegOpen(&reader, path, false);
     size_t rowBytes = (size_t)reader.width * 3;
     unsigned char* image = (unsigned char*)malloc(rowBytes * (size_t)reader.height);
+    if (!image)
+        brixFatalf("error loading %s: out of memory for %d x %d pixels", path, reader.width,
+                   reader.height);
     jpegReadRows(&reader, image, rowBytes);
     *width = reader.width;
     *height = reader.height;
@@ -114,8 +131,10 @@ unsigned char* brixDecodeJpeg(const char* path, int* width, int* height) {
 Texture* brixLoadTexture(const char* colourPath, const char* alphaPath, PixelFilter filter,
                          Vec3 scale, uint32_t flags) {
     uint32_t effective = flags & textureCreateFlagMask;
-    Texture* texture = (Texture*)calloc(1, sizeof(Texture));
     if (!colourPath && !alphaPath) brixFatal("stoopid");
+    Texture* texture = (Texture*)calloc(1, sizeof(Texture));
+    if (!texture)
+        brixFatalf("error loading %s: out of memory", colourPath ? colourPath : alphaPath);
 
     // The alpha image is decoded first; with a colour image it is only a side buffer.
     unsigned char* alpha = nullptr;
@@ -146,6 +165,9 @@ Texture* brixLoadTexture(const char* colourPath, const char* alphaPath, PixelFil
     const bool scratch = bytes <= SCRATCH_POOL_SIZE / 2;
     unsigned char* upload =
         scratch ? (unsigned char*)brixTempAlloc((unsigned)bytes) : (unsigned char*)malloc(bytes);
+    if (!upload)
+        brixFatalf("error loading %s: out of memory for a %d x %d texture", picturePath, width2,
+                   height2);
     jpegReadRows(&reader, upload, rowBytes);
     jpegClose(&reader);
 
