@@ -10,6 +10,7 @@ packages=(
     libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
     libgtest-dev googletest
     xvfb xauth xdotool x11-apps x11-utils imagemagick vorbis-tools ffmpeg
+    clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do
