@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/error.h"
+#include "core/error.h"
 #include "audio/music.h"
 #include "audio/stream.h"
 #include "ogg_fixture.h"
@@ -206,7 +206,8 @@ TEST(MusicErrors, UnsupportedStreamIsFatalWithItsReason) {
     const OggLink links[] = {{2, 44100, 0.2, 441.0, 0.5f, 0}, {1, 44100, 0.2, 441.0, 0.5f, 900}};
     std::string path = testOggFile("rate_900.ogg", encodeOgg(links, 2));
     ASSERT_FALSE(path.empty());
-    EXPECT_EXIT(brixMusicStart(path.c_str(), 200.0f, 0), testing::ExitedWithCode(FATAL_EXIT_CODE),
+    EXPECT_EXIT(brixMusicStart(path.c_str(), 200.0f, 0, brixMusicCallback),
+                testing::ExitedWithCode(FATAL_EXIT_CODE),
                 "rate_900.ogg: unsupported sample rate 900 Hz in link 2");
 }
 
@@ -220,7 +221,7 @@ TEST(MusicErrors, DamagedMusicEndsTheShowWithAWarning) {
     EXPECT_EXIT(
         {
             int quitBefore = quitCounter;
-            brixMusicStart(path.c_str(), 200.0f, 1);
+            brixMusicStart(path.c_str(), 200.0f, 1, brixMusicCallback);
             double deadline = sysMilliseconds() + 10000.0;
             while (quitCounter == quitBefore && sysMilliseconds() < deadline)
                 sysSleep(5);

@@ -9,7 +9,9 @@
 #include "fuzz_support.h"
 #include "resources/archive.h"
 
-const DatafileEntry datafileDirectory[] = {
+namespace {
+
+const DatafileEntry fuzzDirectory[] = {
     {"data/first.jpg", 0, 16},
     {"data/empty.ogg", 16, 0},
     {"data/second.jpg", 16, 100},
@@ -17,9 +19,7 @@ const DatafileEntry datafileDirectory[] = {
     {"data/past_4g.jpg", 0xFFFFFFF0u, 0x20},
     {"data/huge.jpg", 1116, 0xFFFFFFFFu},
 };
-const int datafileEntryCount = sizeof datafileDirectory / sizeof datafileDirectory[0];
-
-namespace {
+const int fuzzEntryCount = sizeof fuzzDirectory / sizeof fuzzDirectory[0];
 
 // The reader opens datafile.dat in the working directory: a private one per process.
 void enterScratchDirectory() {
@@ -54,6 +54,8 @@ void readMember(const char* path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     enterScratchDirectory();
+    datafileDirectory = fuzzDirectory;
+    datafileEntryCount = fuzzEntryCount;
     // An empty input stands for an archive that is missing altogether.
     if (size == 0) {
         unlink("datafile.dat");

@@ -1,38 +1,31 @@
-// Stand-ins for the engine's error reporting: no boxes, no display to restore, and a
-// fatal error returns to the harness instead of ending the process.
+// The host side of the engine for the harnesses: no boxes and no display, and the
+// display restore that a fatal error runs just before it ends the process returns to
+// the harness instead.
 #include "fuzz_support.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/error.h"
+#include "core/hooks.h"
 
 jmp_buf fuzzFatalJump;
 
-void brixFatal(const char* text) {
-    if (getenv("BRIX_FUZZ_VERBOSE")) fprintf(stderr, "fatal: %s\n", text);
+namespace {
+
+void messageBox(const char* text, const char*, int icon) {
+    if (getenv("BRIX_FUZZ_VERBOSE"))
+        fprintf(stderr, "%s: %s\n", icon == BRIX_ICON_ERROR ? "fatal" : "warning", text);
+}
+
+void backToTheHarness() {
     longjmp(fuzzFatalJump, 1);
 }
 
-void brixFatalf(const char* format, ...) {
-    char text[MESSAGE_BUFFER_SIZE];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    brixFatal(text);
-}
+struct InstallHooks {
+    InstallHooks() {
+        brixHooks.messageBox = messageBox;
+        brixHooks.restoreDisplay = backToTheHarness;
+    }
+} installHooks;
 
-void brixWarn(const char* text) {
-    if (getenv("BRIX_FUZZ_VERBOSE")) fprintf(stderr, "warning: %s\n", text);
-}
-
-void brixWarnf(const char* format, ...) {
-    char text[MESSAGE_BUFFER_SIZE];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    brixWarn(text);
-}
+} // namespace

@@ -9,9 +9,8 @@
 #include "render/gl.h"
 #include "resources/archive.h"
 #include "resources/jpeg.h"
-#include "resources/loading.h"
-#include "util/math.h"
-#include "util/scratch.h"
+#include "core/math.h"
+#include "core/scratch.h"
 
 namespace {
 
@@ -34,8 +33,6 @@ FILE* brixOpenFile(const char*) {
     if (!openStream) abort();
     return openStream;
 }
-
-void brixLoadingStep() {}
 
 // GL: the uploads read every texel they are given, so a buffer too small shows.
 extern "C" {

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "audio/stream.h"
-#include "platform/audio.h"
 #include "platform/platform.h"
 
 struct SysAudioDevice {
