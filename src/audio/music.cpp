@@ -3,6 +3,7 @@
 #include "audio/music.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "audio/stream.h"
 #include "core/error.h"
@@ -118,6 +119,9 @@ void brixMusicStop() {
         brixWarnf("%s: damaged data at %.3f s (sample %lld); the music ends there", musicPath,
                   brixStreamMsOfFrame(musicStream, damaged) / 1000.0, damaged);
     brixStreamClose(musicStream);
+    // Nothing decodes from the copy any more.
+    free(musicData);
+    musicData = nullptr;
     musicStream = nullptr;
     musicChannel = -1;
     brixSoundClose();

@@ -14,11 +14,13 @@ struct SysWindow {
     SDL_Window* sdl;
     SysWindowProc proc;
     int fullScreen;
+    SysWindow* nextRetired;
 };
 
 namespace {
 
 std::deque<SysMessage> postedMessages;
+SysWindow* retiredWindows = nullptr; // destroyed windows' records, linked by nextRetired
 enum { MAX_WINDOWS = 8 };
 SysWindow* windows[MAX_WINDOWS];
 
@@ -164,7 +166,7 @@ SysWindow* sysCreateWindow(const char* title, int x, int y, int width, int heigh
     if (fullScreen) flags |= SDL_WINDOW_BORDERLESS;
     SDL_Window* sdl = SDL_CreateWindow(title, x, y, width, height, flags);
     if (!sdl) return nullptr;
-    SysWindow* w = new SysWindow{sdl, proc, fullScreen};
+    SysWindow* w = new SysWindow{sdl, proc, fullScreen, nullptr};
     trackWindow(w);
     return w;
 }
@@ -229,6 +231,8 @@ void sysDestroyWindow(SysWindow* window) {
     untrackWindow(window);
     SDL_DestroyWindow(window->sdl);
     window->sdl = nullptr;
+    window->nextRetired = retiredWindows; // kept, never freed: see above
+    retiredWindows = window;
 }
 
 void sysShowCursor(int show) {
