@@ -11,6 +11,7 @@ packages=(
     libgtest-dev googletest
     xvfb xauth xdotool x11-apps x11-utils imagemagick vorbis-tools ffmpeg
     file dpkg-dev desktop-file-utils
+    clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -128,6 +128,9 @@ void brixStartup(const ShowOptions* options) {
     } else {
         brixApplyOptionsWithoutDialog(options);
     }
+    // From the first display change on, a request to stop from the system (a logout,
+    // Ctrl-C) ends the show the way Escape does, so the display is restored.
+    sysCatchStopRequests(&quitCounter);
     if (!brixCreateWindow(fullScreen, 16, "SORVEN 02", 0, 0, brixWindowProc))
         brixFatal("Error occured while creating a window!");
     brixSetScreenTextureSize();
@@ -143,9 +146,11 @@ int brixMain(const ShowOptions* options) {
     buildShowContent();
     brixBeginFrame(&colorBlack);
     brixSwapBuffers();
-    sysSleep(2000);
+    // A request to stop that came during loading ends the pause too.
+    for (int waited = 0; waited < 2000 && quitCounter == 0; waited += 20)
+        sysSleep(20);
     showStarted++;
-    brixMusicStart(showMusicPath, showBpm, loopMusic, brixMusicCallback);
+    if (quitCounter == 0) brixMusicStart(showMusicPath, showBpm, loopMusic, brixMusicCallback);
 
     while (quitCounter == 0) {
         SysMessage msg;

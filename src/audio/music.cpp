@@ -2,6 +2,9 @@
 // clock in patterns that everything animated reads.
 #include "audio/music.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "audio/stream.h"
 #include "core/error.h"
 #include "core/hooks.h"
@@ -14,6 +17,7 @@ int musicChannel = -1;
 
 // The stream decodes from this copy while it plays; it is kept for the life of the process.
 static void* musicData = nullptr;
+static char musicPath[256];
 
 static const float oldestSoundVersion = 3.71f;
 
@@ -75,7 +79,11 @@ void brixMusicStart(const char* path, float bpm, int loop, MusicEndCallback onEn
     musicStream = brixStreamOpen(musicData, loop ? MUSIC_MODE_LOOP : MUSIC_MODE_ONCE, length);
     // A show without its music has no clock, so a stream that cannot open or play is
     // fatal, with the layer's text for why.
-    if (!musicStream) brixFatalf("%s (%s)", brixFmodErrorText(brixSoundGetError()), path);
+    if (!musicStream) {
+        if (brixSoundGetErrorDetail()[0]) brixFatalf("%s: %s", path, brixSoundGetErrorDetail());
+        brixFatalf("%s (%s)", brixFmodErrorText(brixSoundGetError()), path);
+    }
+    snprintf(musicPath, sizeof musicPath, "%s", path);
     // The end notification; an Ogg stream carries no sync points, so there is no other.
     brixStreamSetEndCallback(musicStream, onEnd);
 
@@ -105,7 +113,15 @@ void brixMusicSeek(float patterns) {
 }
 
 void brixMusicStop() {
+    // The show has ended there as at the music's end; say why it ended early.
+    long long damaged = musicStream ? brixStreamDamagedAt(musicStream) : -1;
+    if (damaged >= 0)
+        brixWarnf("%s: damaged data at %.3f s (sample %lld); the music ends there", musicPath,
+                  brixStreamMsOfFrame(musicStream, damaged) / 1000.0, damaged);
     brixStreamClose(musicStream);
+    // Nothing decodes from the copy any more.
+    free(musicData);
+    musicData = nullptr;
     musicStream = nullptr;
     musicChannel = -1;
     brixSoundClose();

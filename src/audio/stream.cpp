@@ -7,7 +7,10 @@
 #include <vorbis/vorbisfile.h>
 
 #include <atomic>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "audio/reader.h"
 #include "platform/platform.h"
@@ -19,7 +22,11 @@ enum {
     // Holds a few device buffers plus a spectrum window: the main thread reads frames
     // up to that far behind the write position, which the writer never reaches.
     RING_FRAMES = 1 << 15,
-    RING_MASK = RING_FRAMES - 1
+    RING_MASK = RING_FRAMES - 1,
+    INPUT_FRAMES = 1024,
+    // Rates the linear resampler takes: from telephone quality to 8x the device rate.
+    MIN_STREAM_RATE = 4000,
+    MAX_STREAM_RATE = 384000
 };
 
 const float soundLayerVersion = 3.75f;
@@ -28,6 +35,7 @@ SysAudioDevice* device = nullptr;
 SysAudioFormat deviceFormat;
 std::atomic<SoundStream*> playingStream{nullptr};
 int lastError = SOUND_ERR_NONE;
+char lastErrorDetail[160];
 
 struct MemoryFile {
     const unsigned char* data;
@@ -61,21 +69,45 @@ long memoryTell(void* source) {
 
 } // namespace
 
+// One link of a chained stream: its frames count in its own rate.
+struct StreamLink {
+    long long firstFrame; // stream frame where the link begins
+    long long frames;
+    int rate;
+    double firstMs; // stream time where the link begins
+};
+
 struct SoundStream {
     MemoryFile file;
     OggVorbis_File vorbis;
-    int channels;
-    int rate;
+    int channels; // of the first link
+    int rate;     // of the first link
     int loop;
-    long long length; // frames
+    long long length; // frames, over all links
+    double lengthMs;
+    std::vector<StreamLink> links;
     SoundStreamCallback endCallback;
 
     // Audio thread only.
     long long decodePos; // stream frame of the next decoded frame
-    int ended;           // the decoder is past the end (never while looping)
+    int ended;           // the output is past the end (never while looping)
     long long endFrame;  // output frame where the stream ended
     int endNotified;
     int seekGenSeen;
+    int emptyReads;
+
+    // Decoded input, down- or up-mixed to stereo, of one link at a time.
+    float input[2 * INPUT_FRAMES];
+    int inputCount, inputIndex;
+    long long inputPos; // stream frame of input[0]
+    int inputRate;
+    int inputEnded; // the decoder has nothing more (end of data, or damage)
+
+    // Linear resampler: the output lies `phase` of the way from `prev` to the next input.
+    float prevLeft, prevRight;
+    long long prevPos;
+    int primed;
+    double phase;
 
     // Output frame i lives in slot i & RING_MASK.
     float monoRing[RING_FRAMES];
@@ -89,6 +121,7 @@ struct SoundStream {
     std::atomic<double> lastFillMs; // when the last fill returned
     std::atomic<int> seekGenApplied;
     std::atomic<long long> seekAppliedAt; // output frame where that seek's audio begins
+    std::atomic<long long> damagedAt;     // stream frame where damaged data stopped it; -1
 
     // Seek requests from the main thread.
     std::atomic<int> seekGenRequested;
@@ -103,8 +136,130 @@ struct SoundStream {
 
 namespace {
 
+// Vorbis channel orders (front left, centre, front right, surrounds, LFE last) folded to
+// stereo: the centre and the surrounds at -3 dB, the LFE dropped. More than eight
+// channels have no defined order; even ones go left, odd ones right.
+void mixToStereo(float** pcm, int channels, long frames, float* out) {
+    static const float g = 0.70710678f;
+    // Left and right weights per channel, for 3 to 8 channels.
+    static const float weights[9][8][2] = {
+        {},
+        {},
+        {},
+        {{1, 0}, {g, g}, {0, 1}},
+        {{1, 0}, {0, 1}, {g, 0}, {0, g}},
+        {{1, 0}, {g, g}, {0, 1}, {g, 0}, {0, g}},
+        {{1, 0}, {g, g}, {0, 1}, {g, 0}, {0, g}, {0, 0}},
+        {{1, 0}, {g, g}, {0, 1}, {g, 0}, {0, g}, {g * g, g * g}, {0, 0}},
+        {{1, 0}, {g, g}, {0, 1}, {g, 0}, {0, g}, {g, 0}, {0, g}, {0, 0}},
+    };
+    if (channels == 1) {
+        for (long j = 0; j < frames; j++)
+            out[2 * j] = out[2 * j + 1] = pcm[0][j];
+        return;
+    }
+    if (channels == 2) {
+        for (long j = 0; j < frames; j++) {
+            out[2 * j] = pcm[0][j];
+            out[2 * j + 1] = pcm[1][j];
+        }
+        return;
+    }
+    float w[256][2];
+    float sumLeft = 0.0f, sumRight = 0.0f;
+    for (int c = 0; c < channels; c++) {
+        if (channels <= 8) {
+            w[c][0] = weights[channels][c][0];
+            w[c][1] = weights[channels][c][1];
+        } else {
+            w[c][0] = (c & 1) ? 0.0f : 1.0f;
+            w[c][1] = (c & 1) ? 1.0f : 0.0f;
+        }
+        sumLeft += w[c][0];
+        sumRight += w[c][1];
+    }
+    // Normalised so that a full-scale signal on every channel stays full scale.
+    for (int c = 0; c < channels; c++) {
+        w[c][0] /= sumLeft;
+        w[c][1] /= sumRight;
+    }
+    for (long j = 0; j < frames; j++) {
+        float l = 0.0f, r = 0.0f;
+        for (int c = 0; c < channels; c++) {
+            l += w[c][0] * pcm[c][j];
+            r += w[c][1] * pcm[c][j];
+        }
+        out[2 * j] = l;
+        out[2 * j + 1] = r;
+    }
+}
+
+void resetInput(SoundStream* s) {
+    s->inputCount = s->inputIndex = 0;
+    s->inputEnded = 0;
+    s->primed = 0;
+    s->phase = 0.0;
+    s->emptyReads = 0;
+}
+
+void markDamaged(SoundStream* s) {
+    long long expected = -1;
+    s->damagedAt.compare_exchange_strong(expected, s->decodePos);
+    s->inputEnded = 1;
+}
+
+// Makes input[inputIndex] the next decoded frame; 0 when there is none (the end of the
+// data, or damage).
+int pullInput(SoundStream* s) {
+    while (s->inputIndex >= s->inputCount) {
+        if (s->inputEnded) return 0;
+        float** pcm;
+        int link = 0;
+        long n = ov_read_float(&s->vorbis, &pcm, INPUT_FRAMES, &link);
+        if (n > 0) {
+            // Each link has its own channel count and rate.
+            const vorbis_info* info = ov_info(&s->vorbis, link);
+            if (!info || info->channels < 1) {
+                markDamaged(s);
+                return 0;
+            }
+            mixToStereo(pcm, info->channels, n, s->input);
+            s->inputCount = (int)n;
+            s->inputIndex = 0;
+            s->inputPos = s->decodePos;
+            s->inputRate = (int)info->rate;
+            s->decodePos += n;
+            s->emptyReads = 0;
+            continue;
+        }
+        // libvorbisfile stops at the end of each link of a chain; a seek to the frame
+        // after it decodes on into the next.
+        if (n == 0 && s->decodePos < s->length && s->emptyReads++ == 0) {
+            if (ov_pcm_seek(&s->vorbis, s->decodePos) == 0) continue;
+        }
+        // A hole or a bad link, or data that stops before the length its pages promise.
+        if (n < 0 || s->decodePos < s->length) {
+            markDamaged(s);
+            return 0;
+        }
+        // The end. A loop that reads nothing twice in a row has nothing to repeat.
+        if (s->loop && s->emptyReads++ < 2) {
+            if (ov_pcm_seek(&s->vorbis, 0) != 0) {
+                markDamaged(s);
+                return 0;
+            }
+            s->decodePos = 0;
+            continue;
+        }
+        s->inputEnded = 1;
+        return 0;
+    }
+    return 1;
+}
+
 void seekDecoder(SoundStream* s, long long target, long long outputFrame) {
     if (target < 0) target = 0;
+    resetInput(s);
     s->ended = 0;
     s->endNotified = 0;
     if (target >= s->length) {
@@ -116,8 +271,8 @@ void seekDecoder(SoundStream* s, long long target, long long outputFrame) {
         }
         target = 0;
     }
-    ov_pcm_seek(&s->vorbis, target);
     s->decodePos = target;
+    if (ov_pcm_seek(&s->vorbis, target) != 0) markDamaged(s);
 }
 
 void fillFromStream(SoundStream* s, float* out, int frames) {
@@ -130,45 +285,60 @@ void fillFromStream(SoundStream* s, float* out, int frames) {
         appliedAt = first;
     }
 
-    int i = 0;
-    int emptyReads = 0;
-    while (i < frames) {
-        if (s->ended) {
-            for (; i < frames; i++) {
-                long long slot = (first + i) & RING_MASK;
-                out[2 * i] = out[2 * i + 1] = 0.0f;
-                s->monoRing[slot] = 0.0f;
-                s->positionRing[slot] = s->length;
-            }
-            break;
-        }
-        float** pcm;
-        int section;
-        long n = ov_read_float(&s->vorbis, &pcm, frames - i, &section);
-        if (n == OV_HOLE) continue;
-        if (n <= 0) {
-            // The end of the data (or a decode error, which ends it the same way). A loop
-            // that reads nothing twice in a row has nothing to repeat.
-            if (s->loop && emptyReads++ == 0) {
-                ov_pcm_seek(&s->vorbis, 0);
-                s->decodePos = 0;
+    const double deviceRate = deviceFormat.rate > 0 ? deviceFormat.rate : SOUND_RATE;
+    for (int i = 0; i < frames; i++) {
+        long long slot = (first + i) & RING_MASK;
+        if (!s->ended && !s->primed) {
+            if (pullInput(s)) {
+                s->prevLeft = s->input[2 * s->inputIndex];
+                s->prevRight = s->input[2 * s->inputIndex + 1];
+                s->prevPos = s->inputPos + s->inputIndex;
+                s->inputIndex++;
+                s->primed = 1;
             } else {
                 s->ended = 1;
                 s->endFrame = first + i;
             }
+        }
+        if (s->ended) {
+            out[2 * i] = out[2 * i + 1] = 0.0f;
+            s->monoRing[slot] = 0.0f;
+            s->positionRing[slot] = s->length;
             continue;
         }
-        emptyReads = 0;
-        const float* left = pcm[0];
-        const float* right = s->channels > 1 ? pcm[1] : pcm[0];
-        for (long j = 0; j < n; j++, i++) {
-            long long slot = (first + i) & RING_MASK;
-            out[2 * i] = left[j];
-            out[2 * i + 1] = right[j];
-            s->monoRing[slot] = 0.5f * (left[j] + right[j]);
-            s->positionRing[slot] = s->decodePos + j;
+        // Past the last frame the next one is the last held, so it plays out whole.
+        int haveNext = pullInput(s);
+        float nextLeft = haveNext ? s->input[2 * s->inputIndex] : s->prevLeft;
+        float nextRight = haveNext ? s->input[2 * s->inputIndex + 1] : s->prevRight;
+        float t = (float)s->phase;
+        float left = s->prevLeft + (nextLeft - s->prevLeft) * t;
+        float right = s->prevRight + (nextRight - s->prevRight) * t;
+        out[2 * i] = left;
+        out[2 * i + 1] = right;
+        s->monoRing[slot] = 0.5f * (left + right);
+        s->positionRing[slot] = s->prevPos;
+
+        // At the device's own rate the step is 1 and every input frame is output as is.
+        s->phase += s->inputRate / deviceRate;
+        while (s->phase >= 1.0) {
+            s->phase -= 1.0;
+            if (!haveNext) {
+                s->ended = 1;
+                s->endFrame = first + i + 1;
+                break;
+            }
+            s->prevLeft = nextLeft;
+            s->prevRight = nextRight;
+            s->prevPos = s->inputPos + s->inputIndex;
+            s->inputIndex++;
+            if (s->phase >= 1.0) {
+                haveNext = pullInput(s);
+                if (haveNext) {
+                    nextLeft = s->input[2 * s->inputIndex];
+                    nextRight = s->input[2 * s->inputIndex + 1];
+                }
+            }
         }
-        s->decodePos += n;
     }
 
     unsigned seq = s->clockSeq.load(std::memory_order_relaxed);
@@ -264,7 +434,60 @@ int brixSoundGetError() {
     return lastError;
 }
 
+const char* brixSoundGetErrorDetail() {
+    return lastErrorDetail;
+}
+
+namespace {
+
+// What the layer cannot play, said in a few words for the message; null when it can.
+const char* unsupportedReason(SoundStream* s, char* text, size_t size) {
+    if (!ov_seekable(&s->vorbis) || s->length < 0) return "stream: its length cannot be read";
+    int links = (int)ov_streams(&s->vorbis);
+    for (int i = 0; i < links; i++) {
+        const vorbis_info* info = ov_info(&s->vorbis, i);
+        if (!info || info->channels < 1) {
+            snprintf(text, size, "channel count in link %d", i + 1);
+            return text;
+        }
+        // The linear resampler holds up from a few kHz to several times the device rate.
+        if (info->rate < MIN_STREAM_RATE || info->rate > MAX_STREAM_RATE) {
+            snprintf(text, size, "sample rate %ld Hz in link %d", info->rate, i + 1);
+            return text;
+        }
+    }
+    return nullptr;
+}
+
+void fillLinks(SoundStream* s) {
+    int links = (int)ov_streams(&s->vorbis);
+    long long frame = 0;
+    double ms = 0.0;
+    for (int i = 0; i < links; i++) {
+        StreamLink link;
+        link.firstFrame = frame;
+        link.frames = ov_pcm_total(&s->vorbis, i);
+        if (link.frames < 0) link.frames = 0;
+        link.rate = (int)ov_info(&s->vorbis, i)->rate;
+        link.firstMs = ms;
+        s->links.push_back(link);
+        frame += link.frames;
+        ms += link.frames * 1000.0 / link.rate;
+    }
+    s->lengthMs = ms;
+}
+
+const StreamLink& linkOfFrame(const SoundStream* s, long long frame) {
+    size_t i = 0;
+    while (i + 1 < s->links.size() && frame >= s->links[i + 1].firstFrame)
+        i++;
+    return s->links[i];
+}
+
+} // namespace
+
 SoundStream* brixStreamOpen(const void* data, unsigned mode, int length) {
+    lastErrorDetail[0] = 0;
     if (!device) {
         lastError = SOUND_ERR_UNINITIALIZED;
         return nullptr;
@@ -281,12 +504,22 @@ SoundStream* brixStreamOpen(const void* data, unsigned mode, int length) {
         lastError = SOUND_ERR_FILE_FORMAT;
         return nullptr;
     }
-    const vorbis_info* info = ov_info(&s->vorbis, -1);
+    s->length = ov_pcm_total(&s->vorbis, -1);
+    char reasonText[120];
+    const char* reason = unsupportedReason(s, reasonText, sizeof reasonText);
+    if (reason) {
+        ov_clear(&s->vorbis);
+        delete s;
+        snprintf(lastErrorDetail, sizeof lastErrorDetail, "unsupported %s", reason);
+        lastError = SOUND_ERR_FILE_FORMAT;
+        return nullptr;
+    }
+    const vorbis_info* info = ov_info(&s->vorbis, 0);
     s->channels = info->channels;
     s->rate = (int)info->rate;
-    s->length = ov_pcm_total(&s->vorbis, -1);
-    // There is no resampler: a stream plays only at the device's own rate.
-    if (s->channels < 1 || s->rate != deviceFormat.rate || s->length < 0) {
+    fillLinks(s);
+    // After scanning a chain, the decoder may stand in a later link than the first.
+    if (ov_pcm_seek(&s->vorbis, 0) != 0) {
         ov_clear(&s->vorbis);
         delete s;
         lastError = SOUND_ERR_FILE_FORMAT;
@@ -296,6 +529,8 @@ SoundStream* brixStreamOpen(const void* data, unsigned mode, int length) {
     // decoded in its own format whatever they say.
     s->loop = (mode & SOUND_LOOP_NORMAL) != 0;
     s->lastHeard = -1;
+    s->damagedAt.store(-1);
+    s->inputRate = s->rate;
     lastError = SOUND_ERR_NONE;
     return s;
 }
@@ -340,11 +575,36 @@ long long brixStreamGetPosition(SoundStream* s) {
     long long h = heardFrame(s, c);
     // Until the device plays the frames of the latest seek, its target is the position.
     if (c.seekGen != s->seekGenMain || h < c.seekAppliedAt || h < 0) return s->seekTargetMain;
-    return s->positionRing[h & RING_MASK];
+    long long position = s->positionRing[h & RING_MASK];
+    return position < s->length ? position : s->length;
+}
+
+long long brixStreamFrameOfMs(const SoundStream* s, double ms) {
+    if (ms <= 0.0) return 0;
+    if (ms >= s->lengthMs) return s->length;
+    size_t i = 0;
+    while (i + 1 < s->links.size() && ms >= s->links[i + 1].firstMs)
+        i++;
+    const StreamLink& link = s->links[i];
+    // Rounded up to the frame, so that the time read back is the time set.
+    long long frame =
+        link.firstFrame + (long long)ceil((ms - link.firstMs) * link.rate / 1000.0 - 1e-9);
+    return frame < s->length ? frame : s->length;
+}
+
+double brixStreamMsOfFrame(const SoundStream* s, long long frame) {
+    if (frame <= 0 || s->links.empty()) return 0.0;
+    if (frame >= s->length) return s->lengthMs;
+    const StreamLink& link = linkOfFrame(s, frame);
+    return link.firstMs + (frame - link.firstFrame) * 1000.0 / link.rate;
 }
 
 int brixStreamGetTime(SoundStream* s) {
-    return (int)(brixStreamGetPosition(s) * 1000 / s->rate);
+    return (int)(brixStreamMsOfFrame(s, brixStreamGetPosition(s)) + 1e-9);
+}
+
+long long brixStreamDamagedAt(const SoundStream* s) {
+    return s->damagedAt.load();
 }
 
 void brixStreamSetPosition(SoundStream* s, long long frame) {
@@ -358,9 +618,7 @@ void brixStreamSetPosition(SoundStream* s, long long frame) {
 }
 
 void brixStreamSetTime(SoundStream* s, int ms) {
-    // Rounded up to the frame, so that the time read back is the time set.
-    long long frame = ms < 0 ? 0 : ((long long)ms * s->rate + 999) / 1000;
-    brixStreamSetPosition(s, frame);
+    brixStreamSetPosition(s, ms < 0 ? 0 : brixStreamFrameOfMs(s, ms));
 }
 
 void brixStreamDecode(SoundStream* stream, float* stereo, int frames) {

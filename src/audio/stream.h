@@ -44,9 +44,14 @@ int brixSoundInit(int rate);
 void brixSoundClose();
 // The code of the last failure of the layer (SOUND_ERR_*).
 int brixSoundGetError();
+// Why the last open failed, for a stream the layer reads but cannot play ("unsupported
+// sample rate 1000000 Hz in link 2"); "" otherwise.
+const char* brixSoundGetErrorDetail();
 
 // A stream over `length` bytes of Ogg Vorbis at `data`, which must outlive the stream.
 // mode must carry SOUND_LOADMEMORY; SOUND_LOOP_NORMAL repeats it. Null on failure.
+// Every link of a chained stream plays as stereo at the device rate whatever its own
+// channel count and rate; positions count each link's frames at its own rate.
 SoundStream* brixStreamOpen(const void* data, unsigned mode, int length);
 void brixStreamSetEndCallback(SoundStream* stream, SoundStreamCallback callback);
 // Starts the stream on the output device. 0 on failure.
@@ -61,6 +66,13 @@ long long brixStreamLength(const SoundStream* stream);
 long long brixStreamGetPosition(SoundStream* stream);
 // The same position in milliseconds, truncated.
 int brixStreamGetTime(SoundStream* stream);
+// Stream time of a frame and back (rounded up to the frame), across links of different
+// rates; both clamped to the stream.
+double brixStreamMsOfFrame(const SoundStream* stream, long long frame);
+long long brixStreamFrameOfMs(const SoundStream* stream, double ms);
+// The stream frame where damaged data stopped the decoder, or -1. The stream then ends
+// there as at its end, looping or not.
+long long brixStreamDamagedAt(const SoundStream* stream);
 // Moves the stream to `frame` (negative: 0; past the end: the end).
 void brixStreamSetPosition(SoundStream* stream, long long frame);
 // Moves the stream to a time in milliseconds, to the frame.

@@ -6,6 +6,7 @@
 // this layer includes a system header.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 // Window messages.
@@ -103,6 +104,11 @@ void sysDispatchMessage(const SysMessage* msg);
 void sysPostQuitMessage(int code);
 // Default handling for messages a window procedure passes on.
 long sysDefWindowProc(SysWindow* window, unsigned message, uintptr_t wParam, intptr_t lParam);
+
+// Makes the system's requests to stop (SIGTERM, SIGINT, SIGHUP) raise *counter by one
+// each, from whatever thread they arrive on; nothing else runs in the handler. A second
+// request ends the process at once, as the signal's default action would.
+void sysCatchStopRequests(std::atomic<int>* counter);
 
 void sysSleep(int milliseconds);
 

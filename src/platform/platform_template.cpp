@@ -115,6 +115,11 @@ long sysDefWindowProc(SysWindow*, unsigned, uintptr_t, intptr_t) {
     return 0;
 }
 
+// The system's requests to stop the program (SIGTERM, SIGINT and SIGHUP on POSIX, a
+// console's Ctrl-C or a session's end elsewhere) each raise *counter by one and do nothing
+// else; a second request ends the process at once.
+void sysCatchStopRequests(std::atomic<int>*) {}
+
 // Sleeps at least this long.
 void sysSleep(int) {}
 

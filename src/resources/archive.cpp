@@ -84,6 +84,7 @@ static void* readAll(FILE* f, size_t size, const char* path) {
     if (!data) brixFatalf("out of memory loading %s", path);
     if (size && fread(data, 1, size, f) != size) {
         fclose(f);
+        free(data);
         brixFatalf("error reading file: %s", path);
     }
     fclose(f);

@@ -23,13 +23,29 @@ namespace {
 struct JpegErrorManager {
     jpeg_error_mgr base;
     const char* path;
+    FILE* file;
+    void* owned[2]; // malloc'd buffers of the caller's, freed with the decoder
 };
+
+// A refused file gives back the decoder's memory and the stream before the fatal path,
+// which shows a box first and may wait on the viewer for long.
+void jpegAbandon(j_common_ptr cinfo) {
+    JpegErrorManager* err = (JpegErrorManager*)cinfo->err;
+    jpeg_destroy(cinfo);
+    if (err->file) fclose(err->file);
+    err->file = nullptr;
+    for (void*& buffer : err->owned) {
+        free(buffer);
+        buffer = nullptr;
+    }
+}
 
 [[noreturn]] void jpegFatal(j_common_ptr cinfo) {
     char message[JMSG_LENGTH_MAX];
     (*cinfo->err->format_message)(cinfo, message);
-    const JpegErrorManager* err = (const JpegErrorManager*)cinfo->err;
-    brixFatalf("error decoding %s: %s", err->path, message);
+    const char* path = ((const JpegErrorManager*)cinfo->err)->path;
+    jpegAbandon(cinfo);
+    brixFatalf("error decoding %s: %s", path, message);
 }
 
 // Warnings are corrupt or truncated data (libjpeg would fill the rest with grey and go
@@ -37,6 +53,14 @@ struct JpegErrorManager {
 // (level > 0) are ignored.
 void jpegMessage(j_common_ptr cinfo, int level) {
     if (level < 0) jpegFatal(cinfo);
+}
+
+// GL_MAX_TEXTURE_SIZE of the current context. Without a context (a tool decoding
+// images) the query leaves nothing, and the largest side any GL takes stands in.
+int maxTextureSide() {
+    GLint side = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
+    return side > 0 ? side : 65536;
 }
 
 struct JpegReader {
@@ -55,14 +79,27 @@ void jpegOpen(JpegReader* r, const char* path, bool rgba) {
     r->err.base.error_exit = jpegFatal;
     r->err.base.emit_message = jpegMessage;
     r->err.path = path;
+    r->err.file = r->file;
+    r->err.owned[0] = r->err.owned[1] = nullptr;
     jpeg_create_decompress(&r->cinfo);
     jpeg_stdio_src(&r->cinfo, r->file);
     jpeg_read_header(&r->cinfo, TRUE);
+    // The sides come from the file: one that no texture can hold is refused before
+    // anything is sized from it.
+    const int maxSide = maxTextureSide();
+    if (r->cinfo.image_width > (JDIMENSION)maxSide || r->cinfo.image_height > (JDIMENSION)maxSide) {
+        unsigned width = r->cinfo.image_width, height = r->cinfo.image_height;
+        jpegAbandon((j_common_ptr)&r->cinfo);
+        brixFatalf("error loading %s: %u x %u is larger than the largest texture side %d", path,
+                   width, height, maxSide);
+    }
     // Every user takes three colour bytes per pixel: a grey or CMYK file would be read
     // out of bounds, so it is refused here.
-    if (r->cinfo.out_color_space != JCS_RGB || r->cinfo.num_components != 3)
-        brixFatalf("error decoding %s: %d colour components, expected 3", path,
-                   r->cinfo.num_components);
+    if (r->cinfo.out_color_space != JCS_RGB || r->cinfo.num_components != 3) {
+        int components = r->cinfo.num_components;
+        jpegAbandon((j_common_ptr)&r->cinfo);
+        brixFatalf("error decoding %s: %d colour components, expected 3", path, components);
+    }
     if (rgba) r->cinfo.out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(&r->cinfo);
     r->width = (int)r->cinfo.output_width;
@@ -104,6 +141,12 @@ unsigned char* brixDecodeJpeg(const char* path, int* width, int* height) {
     jpegOpen(&reader, path, false);
     size_t rowBytes = (size_t)reader.width * 3;
     unsigned char* image = (unsigned char*)malloc(rowBytes * (size_t)reader.height);
+    if (!image) {
+        jpegAbandon((j_common_ptr)&reader.cinfo);
+        brixFatalf("error loading %s: out of memory for %d x %d pixels", path, reader.width,
+                   reader.height);
+    }
+    reader.err.owned[0] = image;
     jpegReadRows(&reader, image, rowBytes);
     *width = reader.width;
     *height = reader.height;
@@ -114,7 +157,6 @@ unsigned char* brixDecodeJpeg(const char* path, int* width, int* height) {
 Texture* brixLoadTexture(const char* colourPath, const char* alphaPath, PixelFilter filter,
                          Vec3 scale, uint32_t flags) {
     uint32_t effective = flags & textureCreateFlagMask;
-    Texture* texture = (Texture*)calloc(1, sizeof(Texture));
     if (!colourPath && !alphaPath) brixFatal("stoopid");
 
     // The alpha image is decoded first; with a colour image it is only a side buffer.
@@ -127,16 +169,21 @@ Texture* brixLoadTexture(const char* colourPath, const char* alphaPath, PixelFil
     const char* picturePath = colourPath ? colourPath : alphaPath;
     JpegReader reader;
     jpegOpen(&reader, picturePath, true);
+    reader.err.owned[0] = alpha;
     const int width = reader.width, height = reader.height;
     // The alpha image is indexed with the colour image's rows and columns.
-    if (alpha && (alphaWidth != width || alphaHeight != height))
+    if (alpha && (alphaWidth != width || alphaHeight != height)) {
+        jpegAbandon((j_common_ptr)&reader.cinfo);
         brixFatalf("error loading %s: alpha image %s is %d x %d, colour image %d x %d", colourPath,
                    alphaPath, alphaWidth, alphaHeight, width, height);
+    }
     const int width2 = textureSize(width);
     const int height2 = textureSize(height);
-    if (!width2 || !height2)
+    if (!width2 || !height2) {
+        jpegAbandon((j_common_ptr)&reader.cinfo);
         brixFatalf("error loading %s: %d x %d is too large for a texture", picturePath, width,
                    height);
+    }
 
     // The upload buffer comes from the scratch pool, whose pages stay mapped from one
     // texture to the next; fresh memory costs more to touch than decoding fills it.
@@ -146,6 +193,12 @@ Texture* brixLoadTexture(const char* colourPath, const char* alphaPath, PixelFil
     const bool scratch = bytes <= SCRATCH_POOL_SIZE / 2;
     unsigned char* upload =
         scratch ? (unsigned char*)brixTempAlloc((unsigned)bytes) : (unsigned char*)malloc(bytes);
+    if (!upload) {
+        jpegAbandon((j_common_ptr)&reader.cinfo);
+        brixFatalf("error loading %s: out of memory for a %d x %d texture", picturePath, width2,
+                   height2);
+    }
+    if (!scratch) reader.err.owned[1] = upload;
     jpegReadRows(&reader, upload, rowBytes);
     jpegClose(&reader);
 
@@ -178,6 +231,9 @@ Texture* brixLoadTexture(const char* colourPath, const char* alphaPath, PixelFil
         }
     }
 
+    // The record last, so that nothing is left behind when a file is refused.
+    Texture* texture = (Texture*)calloc(1, sizeof(Texture));
+    if (!texture) brixFatalf("error loading %s: out of memory", picturePath);
     GLuint name = 0;
     glGenTextures(1, &name);
     texture->glName = name;

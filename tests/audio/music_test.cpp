@@ -152,7 +152,11 @@ TEST_F(Music, SpectrumIsOfWhatIsHeard) {
     brixStreamGetSpectrum(musicStream, bins);
     for (int k = 0; k < SPECTRUM_BINS; k++)
         ASSERT_EQ(bins[k], 0.0f) << "nothing heard yet";
-    sysSleep(200);
+    // Once the whole window is of the tone, however long the device takes to get there.
+    double deadline = sysMilliseconds() + 5000.0;
+    while (brixStreamGetPosition(musicStream) < 2 * SPECTRUM_WINDOW && sysMilliseconds() < deadline)
+        sysSleep(5);
+    ASSERT_GE(brixStreamGetPosition(musicStream), 2 * SPECTRUM_WINDOW);
     brixStreamGetSpectrum(musicStream, bins);
     EXPECT_NEAR(bins[(int)toneBin], 0.5f, 0.03f);
     EXPECT_NEAR(bins[(int)toneBin + 1], 0.25f, 0.03f);

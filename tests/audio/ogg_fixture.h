@@ -7,3 +7,19 @@
 // A stereo 44100 Hz sine of `frequency` Hz and peak `amplitude` on both channels, lasting
 // `seconds`. Returns the file's path.
 std::string testToneOgg(double seconds, double frequency, float amplitude);
+
+// One link of a chained stream: the same sine on every channel.
+struct OggLink {
+    int channels;
+    int rate;
+    double seconds;
+    double frequency;
+    float amplitude;
+    long headerRate; // non-zero: the rate written into the header instead of `rate`
+};
+
+// The links encoded one after another as one chained Ogg stream; "" when the encoder
+// refuses a link.
+std::string encodeOgg(const OggLink* links, int count);
+// Writes bytes to the build directory under `name`; returns the path ("" on failure).
+std::string testOggFile(const std::string& name, const std::string& bytes);

@@ -245,6 +245,47 @@ TEST_F(JpegDeathTest, BrokenFilesAreFatalNamingTheAsset) {
     }
 }
 
+// The sides in the frame header of a small JPEG replaced: nothing but the header says so.
+std::string forgedJpeg(const std::string& name, unsigned width, unsigned height) {
+    std::vector<unsigned char> bytes =
+        readBytes(writeJpeg("forge_base.jpg", 16, 16, 3, gradient, 50));
+    for (size_t i = 0; i + 8 < bytes.size(); i++) {
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) {  // start of frame: length, precision,
+            bytes[i + 5] = (unsigned char)(height >> 8); // height, width
+            bytes[i + 6] = (unsigned char)height;
+            bytes[i + 7] = (unsigned char)(width >> 8);
+            bytes[i + 8] = (unsigned char)width;
+            break;
+        }
+    }
+    return writeBytes(name, bytes);
+}
+
+TEST_F(JpegDeathTest, SidesLargerThanAnyTextureAreRefusedBeforeAllocating) {
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    ASSERT_GT(maxSide, 0);
+    const unsigned over = (unsigned)maxSide + 1;
+    struct Case {
+        unsigned width, height;
+    } cases[] = {{65500, 65500}, {over, 16}, {16, over}};
+    for (const Case& c : cases) {
+        std::string size = std::to_string(c.width) + " x " + std::to_string(c.height);
+        SCOPED_TRACE(size);
+        std::string path = forgedJpeg("forged.jpg", c.width, c.height);
+        std::string message = "error loading .*forged.jpg: " + size +
+                              " is larger than the largest texture side " + std::to_string(maxSide);
+        EXPECT_EXIT(brixLoadTexture(path.c_str(), nullptr, nullptr, brixMakeVec3(1, 1, 1), 0),
+                    testing::ExitedWithCode(1), message);
+        auto decode = [&] {
+            int w = 0;
+            int h = 0;
+            brixDecodeJpeg(path.c_str(), &w, &h);
+        };
+        EXPECT_EXIT(decode(), testing::ExitedWithCode(1), message);
+    }
+}
+
 TEST_F(JpegDeathTest, AlphaImageOfAnotherSizeIsFatal) {
     std::string small = writeJpeg("small.jpg", 64, 32, 3, gradient);
     EXPECT_EXIT(

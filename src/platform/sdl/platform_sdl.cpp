@@ -16,16 +16,21 @@ struct SysWindow {
     SDL_Window* sdl;
     SysWindowProc proc;
     int fullScreen;
+    SysWindow* nextRetired;
 };
 
 namespace {
 
 std::deque<SysMessage> postedMessages;
+SysWindow* retiredWindows = nullptr; // destroyed windows' records, linked by nextRetired
 enum { MAX_WINDOWS = 8 };
 SysWindow* windows[MAX_WINDOWS];
 
 bool videoReady() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    // SDL would turn SIGINT and SIGTERM into a quit event of its own; the engine takes
+    // them itself (sysCatchStopRequests).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
@@ -81,7 +86,46 @@ uintptr_t virtualKey(SDL_Keycode key) {
     return 0xFF; // a key the show does not use
 }
 
+std::atomic<int>* stopCounter = nullptr;
+std::atomic<int> stopRequests{0};
+
+void onStopRequest(int signal) {
+    if (stopRequests.fetch_add(1) > 0) {
+        // The second request: the default action, which ends the process.
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
+    if (stopCounter) stopCounter->fetch_add(1);
+}
+
+// The live window that keyboard input goes to when the window it was typed into has
+// gone (the first window, replaced by the multisample one): as on Win32, the window
+// that has the focus now gets it.
+SysWindow* keyboardWindow(Uint32 sdlId) {
+    if (SysWindow* w = findWindow(sdlId)) return w;
+    SDL_Window* focus = SDL_GetKeyboardFocus();
+    if (focus)
+        if (SysWindow* w = findWindow(SDL_GetWindowID(focus))) return w;
+    for (SysWindow* w : windows)
+        if (w) return w;
+    return nullptr;
+}
+
 } // namespace
+
+void sysCatchStopRequests(std::atomic<int>* counter) {
+    static_assert(std::atomic<int>::is_always_lock_free, "the handler needs a lock-free counter");
+    stopCounter = counter;
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = onStopRequest;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}
 
 void sysMessageBox(const char* text, const char* caption, int icon) {
     fprintf(stderr, "%s: %s: %s\n", caption, icon == SYS_ICON_ERROR ? "error" : "warning", text);
@@ -124,7 +168,7 @@ SysWindow* sysCreateWindow(const char* title, int x, int y, int width, int heigh
     if (fullScreen) flags |= SDL_WINDOW_BORDERLESS;
     SDL_Window* sdl = SDL_CreateWindow(title, x, y, width, height, flags);
     if (!sdl) return nullptr;
-    SysWindow* w = new SysWindow{sdl, proc, fullScreen};
+    SysWindow* w = new SysWindow{sdl, proc, fullScreen, nullptr};
     trackWindow(w);
     return w;
 }
@@ -182,9 +226,15 @@ void sysDestroyWindow(SysWindow* window) {
     // (a handful of bytes per window), so stale handles never dangle.
     if (!window || !window->sdl) return;
     if (window->proc) window->proc(window, SYS_WM_DESTROY, 0, 0);
+    // Input still waiting in the display connection for this window is taken into SDL's
+    // queue first; once the window is gone SDL would drop it (a key pressed while the
+    // window is replaced).
+    SDL_PumpEvents();
     untrackWindow(window);
     SDL_DestroyWindow(window->sdl);
     window->sdl = nullptr;
+    window->nextRetired = retiredWindows; // kept, never freed: see above
+    retiredWindows = window;
 }
 
 void sysShowCursor(int show) {
@@ -226,7 +276,7 @@ int sysPeekMessage(SysMessage* msg) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_KEYDOWN) {
-            *msg = SysMessage{findWindow(e.key.windowID), SYS_WM_KEYDOWN,
+            *msg = SysMessage{keyboardWindow(e.key.windowID), SYS_WM_KEYDOWN,
                               virtualKey(e.key.keysym.sym), e.key.repeat ? 1 : 0};
             return 1;
         }
