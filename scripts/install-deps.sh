@@ -10,6 +10,9 @@ packages=(
     libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
     libgtest-dev googletest
     xvfb xauth xdotool x11-apps x11-utils imagemagick vorbis-tools ffmpeg
+    # The Windows build: mingw-w64's 64-bit compilers (posix threads), Wine to run and test it.
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    mingw-w64-x86-64-dev wine wine64 zip
 )
 missing=()
 for p in "${packages[@]}"; do
