@@ -50,6 +50,14 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     }
     SysWindow* w = windowRecord(window);
     if (!w || !w->proc) return DefWindowProcA(window, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        // The last message of a window, however it was destroyed (a close passed on to
+        // the default handling, too): the record forgets it.
+        SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+        w->window = nullptr;
+        w->dc = nullptr;
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
     // The engine's procedure sees every message and passes it on through sysDefWindowProc.
     return w->proc(w, message, wParam, lParam);
 }
@@ -232,8 +240,7 @@ void sysDestroyWindow(SysWindow* window) {
     HWND w = window->window;
     if (window->dc) ReleaseDC(w, window->dc);
     window->dc = nullptr;
-    DestroyWindow(w); // the procedure sees WM_DESTROY
-    SetWindowLongPtrA(w, GWLP_USERDATA, 0);
+    DestroyWindow(w); // the procedure sees WM_DESTROY; WM_NCDESTROY clears the record
     window->window = nullptr;
 }
 
