@@ -44,9 +44,12 @@ SysWindow* windowRecord(HWND window) {
 
 LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
+        // The record comes with the creation; the pixel-format probe's window has none.
         SysWindow* w = (SysWindow*)((CREATESTRUCTA*)lParam)->lpCreateParams;
-        w->window = window;
-        SetWindowLongPtrA(window, GWLP_USERDATA, (LONG_PTR)w);
+        if (w) {
+            w->window = window;
+            SetWindowLongPtrA(window, GWLP_USERDATA, (LONG_PTR)w);
+        }
     }
     SysWindow* w = windowRecord(window);
     if (!w || !w->proc) return DefWindowProcA(window, message, wParam, lParam);
