@@ -31,7 +31,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -static")
 
-# Windows programs run on this machine through Wine (tests, content checks).
+# Windows programs (the tests) run on this machine through Wine.
 find_program(BRIX_WINE wine)
 if(BRIX_WINE)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${BRIX_WINE})
