@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Cross-builds the show for 64-bit Windows into build-windows/ and packs
+# build-windows/sorven02-windows.zip: sorven02.exe, datafile.dat and the licences of the
+# libraries linked into it. The content comes from the host build in build/ (only its
+# content targets are built here); the Windows libraries from scripts/windows-deps.sh.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+jobs=${BRIX_JOBS:-$(nproc)}
+scripts/install-deps.sh
+
+# Content from the host build.
+if [ ! -f build/CMakeCache.txt ]; then
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+cmake --build build -j "$jobs" --target datafile show_models
+
+BRIX_JOBS=$jobs scripts/windows-deps.sh
+
+out=build-windows
+cmake -S . -B $out/build -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DBRIX_PLATFORM=win32 \
+    -DBRIX_HOST_CONTENT_DIR="$root/build" \
+    -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+cmake --build $out/build -j "$jobs" "$@"
+
+exe=$out/build/sorven02.exe
+# Only DLLs that every Windows has.
+allowed='^(kernel32|user32|gdi32|opengl32|glu32|winmm|msvcrt|advapi32|shell32|ole32)\.dll$'
+imports=$(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ {print tolower($3)}')
+for dll in $imports; do
+    if ! [[ $dll =~ $allowed ]]; then
+        echo "build-windows: sorven02.exe imports $dll, which Windows does not ship" >&2
+        exit 1
+    fi
+done
+
+stage=$out/stage
+rm -rf "$stage" "$out/sorven02-windows.zip"
+mkdir -p "$stage/sorven02/licenses"
+cp "$exe" "$out/build/datafile.dat" "$stage/sorven02/"
+cp "$out"/deps/licenses/*.txt "$stage/sorven02/licenses/"
+(cd "$stage" && zip -qr9 "$root/$out/sorven02-windows.zip" sorven02)
+echo "build-windows: $out/sorven02-windows.zip ($(echo $imports | tr ' ' ','))"

@@ -1,0 +1,114 @@
+# The Windows show under Wine on Xvfb, driven with the keyboard through xdotool.
+#   program.sh escape|fatal <sorven02.exe> <build dir with datafile.dat> <output dir>
+# escape: the setup dialog appears with its modes; Run (windowed, no FSAA) shows frames of
+#         the show (a screenshot with many colours: glow and grain), Escape ends it, code 0.
+# fatal:  without datafile.dat the show's error box appears and holds the program; once
+#         it is dismissed the program exits with a non-zero code.
+set -u
+CASE=$1
+EXE=$2
+BUILD=$3
+OUT=$4
+mkdir -p "$OUT"
+WORK=$(mktemp -d)
+PID=
+trap '[ -n "$PID" ] && kill -9 "$PID" 2>/dev/null; wineserver -k 2>/dev/null; rm -rf "$WORK"' EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    sed 's/^/  show stderr: /' "$WORK/err" >&2 2>/dev/null
+    exit 1
+}
+
+running() { kill -0 "$PID" 2>/dev/null; }
+
+# Waits up to $2 seconds for a visible window titled $1 (a regular expression).
+wait_window() {
+    local id
+    for _ in $(seq 1 $(($2 * 10))); do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        running || return 1
+        sleep 0.1
+    done
+    return 1
+}
+
+keys() {
+    for k in "$@"; do
+        xdotool key "$k"
+        sleep 0.2
+    done
+}
+
+# Waits up to $1 seconds for the program to end; its exit code in $CODE.
+wait_exit() {
+    for _ in $(seq 1 $(($1 * 10))); do
+        running || break
+        sleep 0.1
+    done
+    if running; then CODE=timeout; else wait "$PID"; CODE=$?; fi
+}
+
+# The dialog, then Run with the first mode (Xvfb's one screen size has no 640 x 480 to
+# preselect), windowed and without FSAA: focus starts on the mode list; "Fullscr" is two
+# tab stops on, "FSAA" three more.
+start_and_run() {
+    (cd "$1" && exec wine "$EXE") >"$WORK/out" 2>"$WORK/err" &
+    PID=$!
+    wait_window '^BRIX$' 120 >/dev/null || fail "no setup dialog"
+    sleep 1
+    import -window root "$OUT/win32_dialog.png" 2>/dev/null
+    keys Home Tab Tab space Tab Tab Tab space Return
+}
+
+case $CASE in
+escape)
+    start_and_run "$BUILD"
+    win=$(wait_window '^SORVEN 02$' 60) || fail "no show window"
+    [ -z "$(xdotool search --onlyvisible --name '^BRIX$' 2>/dev/null)" ] || fail "the dialog outlived Run"
+    # Loading bar, the black pause, then the show: wait for a picture of many colours.
+    colours=0
+    for _ in $(seq 1 120); do
+        running || fail "the show ended early"
+        if import -window root "$WORK/shot.png" 2>/dev/null; then
+            colours=$(convert "$WORK/shot.png" -format %k info: 2>/dev/null || echo 0)
+            [ "$colours" -gt 2000 ] && break
+        fi
+        sleep 1
+    done
+    cp "$WORK/shot.png" "$OUT/win32_show.png" 2>/dev/null
+    [ "$colours" -gt 2000 ] || fail "no frames of the show: $colours colours on the screen"
+    xdotool key --window "$win" Escape
+    wait_exit 30
+    [ "$CODE" = 0 ] || fail "exit code $CODE after Escape"
+    echo "escape: $colours colours on screen, exit 0"
+    ;;
+fatal)
+    mkdir -p "$WORK/empty"
+    start_and_run "$WORK/empty"
+    for _ in $(seq 1 600); do
+        grep -q "SORVEN 02: error:" "$WORK/err" && break
+        running || break
+        sleep 0.1
+    done
+    grep -q "SORVEN 02: error: error opening datafile.dat" "$WORK/err" || fail "no error reported"
+    # The box holds the program until it is dismissed.
+    sleep 2
+    running || fail "the program ended without waiting for its error box"
+    box=$(wait_window '^SORVEN 02$' 10) || fail "no error box"
+    for id in $(xdotool search --onlyvisible --name '^SORVEN 02$'); do
+        xdotool key --window "$id" Return 2>/dev/null
+    done
+    wait_exit 30
+    [ "$CODE" != timeout ] || fail "still running after the box was dismissed"
+    [ "$CODE" != 0 ] || fail "exit code 0 after a fatal error"
+    echo "fatal: box shown, exit code $CODE"
+    ;;
+*)
+    fail "unknown case $CASE"
+    ;;
+esac
