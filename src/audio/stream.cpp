@@ -621,10 +621,6 @@ void brixStreamSetTime(SoundStream* s, int ms) {
     brixStreamSetPosition(s, ms < 0 ? 0 : brixStreamFrameOfMs(s, ms));
 }
 
-void brixStreamDecode(SoundStream* stream, float* stereo, int frames) {
-    fillFromStream(stream, stereo, frames);
-}
-
 void brixStreamGetSpectrum(SoundStream* s, float* bins) {
     ClockSnapshot c = readClock(s);
     long long h = heardFrame(s, c);

@@ -77,9 +77,6 @@ long long brixStreamDamagedAt(const SoundStream* stream);
 void brixStreamSetPosition(SoundStream* stream, long long frame);
 // Moves the stream to a time in milliseconds, to the frame.
 void brixStreamSetTime(SoundStream* stream, int ms);
-// Decodes the next `frames` frames of a stream that is not playing into interleaved
-// stereo, as the device would get them: for tools that hear the music offline.
-void brixStreamDecode(SoundStream* stream, float* stereo, int frames);
 // Spectrum of the 1024 mono frames ((left + right) / 2) that end at the heard frame.
 void brixStreamGetSpectrum(SoundStream* stream, float* bins);
 // Spectrum of the 1024 mono frames of the stream that end at stream frame `end` (frames

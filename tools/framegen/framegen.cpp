@@ -13,13 +13,12 @@
 #include <string>
 #include <vector>
 
-#include <vorbis/vorbisfile.h>
-
 #include "app/app.h"
 #include "app/extensions.h"
 #include "app/window.h"
 #include "render/glext.h"
 #include "audio/music.h"
+#include "audio/reader.h"
 #include "audio/spectrum.h"
 #include "devtools/overlay.h"
 #include "platform/platform.h"
@@ -28,9 +27,7 @@
 #include "show/content.h"
 #include "show/timeline.h"
 #include "core/math.h"
-
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
+#include "lib/image_io.h"
 
 namespace {
 
@@ -40,72 +37,17 @@ struct Moment {
     float levels[4] = {-1}; // levels[0] < 0: from the music
 };
 
-struct MemoryFile {
-    const unsigned char* data;
-    size_t size;
-    size_t pos;
-};
-
-size_t memRead(void* out, size_t size, size_t count, void* source) {
-    MemoryFile* m = (MemoryFile*)source;
-    size_t want = size * count, left = m->size - m->pos;
-    if (want > left) want = left;
-    memcpy(out, m->data + m->pos, want);
-    m->pos += want;
-    return size ? want / size : 0;
-}
-
-int memSeek(void* source, ogg_int64_t offset, int whence) {
-    MemoryFile* m = (MemoryFile*)source;
-    long long base = whence == SEEK_SET   ? 0
-                     : whence == SEEK_CUR ? (long long)m->pos
-                                          : (long long)m->size;
-    long long p = base + offset;
-    if (p < 0 || p > (long long)m->size) return -1;
-    m->pos = (size_t)p;
-    return 0;
-}
-
-long memTell(void* source) {
-    return (long)((MemoryFile*)source)->pos;
-}
-
-// The whole music as mono samples ((left + right) / 2), as the analysis sees it.
-std::vector<float> decodeMusicMono() {
-    const char* path = "data/piisi.ogg";
-    MemoryFile file = {(const unsigned char*)brixLoadFile(path), (size_t)brixFileSize(path), 0};
-    ov_callbacks callbacks = {memRead, memSeek, nullptr, memTell};
-    OggVorbis_File vf;
-    std::vector<float> mono;
-    if (ov_open_callbacks(&file, &vf, nullptr, 0, callbacks) != 0) {
-        fprintf(stderr, "framegen: cannot decode %s\n", path);
-        exit(1);
-    }
-    int channels = ov_info(&vf, -1)->channels;
-    for (;;) {
-        float** pcm;
-        int section;
-        long n = ov_read_float(&vf, &pcm, 4096, &section);
-        if (n <= 0) break;
-        for (long i = 0; i < n; i++)
-            mono.push_back(channels > 1 ? (pcm[0][i] + pcm[1][i]) * 0.5f : pcm[0][i]);
-    }
-    ov_clear(&vf);
-    return mono;
-}
-
-void spectrumOfMono(void* mono, long long end, float* bins) {
-    const std::vector<float>& m = *(const std::vector<float>*)mono;
-    brixSpectrumEndingAt(m.data(), 0, (long long)m.size(), end, bins);
+void spectrumOfMusic(void* reader, long long end, float* bins) {
+    brixReaderSpectrumAt((MusicReader*)reader, end, bins);
 }
 
 // Runs the show's analysis clock from the start of the music up to `time`, leaving the
 // band levels of that moment and the beat counts the live show has there.
-void analyseUpTo(const std::vector<float>& mono, float time) {
+void analyseUpTo(MusicReader* music, float time) {
     brixResetSpectrumAnalysis();
     for (int b = 0; b < BAND_COUNT; b++)
         beatHeld[b] = 1;
-    brixAnalyzeAt(brixMusicFrameAt(time * 4.8), spectrumOfMono, (void*)&mono);
+    brixAnalyzeAt(brixMusicFrameAt(time * 4.8), spectrumOfMusic, music);
 }
 
 void usage() {
@@ -160,11 +102,16 @@ int main(int argc, char** argv) {
     buildShowContent();
     showStarted = 1;
 
-    std::vector<float> mono;
+    MusicReader* music = nullptr;
     bool needMusic = false;
     for (const Moment& m : moments)
         needMusic |= m.levels[0] < 0.0f || m.beats2 < 0;
-    if (needMusic) mono = decodeMusicMono();
+    const char* musicPath = "data/piisi.ogg";
+    if (needMusic) music = brixReaderOpen(brixLoadFile(musicPath), brixFileSize(musicPath));
+    if (needMusic && !music) {
+        fprintf(stderr, "framegen: cannot decode %s\n", musicPath);
+        return 1;
+    }
 
     int sheetColumns = moments.size() == 1 ? 1 : columns;
     int scale = moments.size() == 1 ? 1 : 2;
@@ -175,7 +122,7 @@ int main(int argc, char** argv) {
 
     for (size_t n = 0; n < moments.size(); n++) {
         const Moment& m = moments[n];
-        if (needMusic) analyseUpTo(mono, m.time);
+        if (needMusic) analyseUpTo(music, m.time);
         if (m.beats2 >= 0) beatCount[2] = m.beats2;
         if (m.levels[0] >= 0.0f)
             for (int b = 0; b < 4; b++)
@@ -215,8 +162,7 @@ int main(int argc, char** argv) {
             }
         }
     }
-    if (!stbi_write_png(out, cellW * sheetColumns, cellH * sheetRows, 3, sheet.data(),
-                        cellW * sheetColumns * 3)) {
+    if (!writePng(out, sheet.data(), cellW * sheetColumns, cellH * sheetRows, 3)) {
         fprintf(stderr, "framegen: cannot write %s\n", out);
         return 1;
     }

@@ -6,7 +6,6 @@
 #include "track_analysis.h"
 
 #include "lib/image_io.h"
-#include "lib/track_spectrum.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +34,7 @@ void drawPng(const char* path, const std::vector<float>& mono, int rate,
     float bins[SPECTRUM_BINS];
     for (int x = 0; x < w; x++) {
         double t = (fromP + (double)x / colsPerPattern) * music::patternSeconds;
-        spectrumEndingAt(mono, (long)(t * rate), bins);
+        brixSpectrumEndingAt(mono.data(), 0, (long long)mono.size(), (long long)(t * rate), bins);
         for (int y = 0; y < gramRows; y++) {
             // Log-frequency rows from bin 1 (43 Hz) to bin 511, so notes get room.
             double u = (double)(gramRows - 1 - y) / (gramRows - 1);

@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "lib/track_spectrum.h"
-
 namespace music {
 
 bool decodeOgg(const std::string& path, DecodedAudio& out) {
@@ -54,7 +52,8 @@ std::vector<DetectorFrame> runDetector(const std::vector<float>& mono, int rate,
     for (long n = 0;; n++) {
         double t = offsetSeconds + n / fps;
         if (t > duration) break;
-        spectrumEndingAt(mono, (long)floor(t * rate), bins);
+        brixSpectrumEndingAt(mono.data(), 0, (long long)mono.size(), (long long)floor(t * rate),
+                             bins);
         brixBeatStep(bins, level, count, held);
         DetectorFrame f;
         f.seconds = t;
