@@ -32,6 +32,10 @@
 // ---------------------------------------------------------------------------------------
 // Options.
 
+// Raised by a request to stop (Ctrl-C, SIGTERM): the recording ends after the frame in
+// hand, with a file that plays to its last frame.
+static std::atomic<int> stopRequests{0};
+
 namespace {
 
 bool parseInt(const char* text, int low, int high, int* out) {
@@ -400,7 +404,7 @@ RecordEnd recordFrames(const RecordOptions& o, int encode, int progress, RecordS
     Progress bar{progress && sysStderrIsTerminal() != 0, sysMilliseconds()};
     RecordEnd result = RECORD_DONE;
     for (long long i = first; i < end; i++) {
-        if (sysInterrupted()) {
+        if (stopRequests > 0) {
             result = RECORD_INTERRUPTED;
             break;
         }
@@ -443,10 +447,10 @@ RecordEnd recordFrames(const RecordOptions& o, int encode, int progress, RecordS
 }
 
 int recordMain(const RecordOptions& o) {
-    sysCatchInterrupt();
+    sysCatchStopRequests(&stopRequests);
     brixLocateDatafile();
     if (!recordPrepare(o)) return 1;
-    if (sysInterrupted()) {
+    if (stopRequests > 0) {
         fprintf(stderr, "interrupted before the first frame: nothing written\n");
         return 130;
     }

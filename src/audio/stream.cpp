@@ -617,6 +617,10 @@ void brixStreamSetPosition(SoundStream* s, long long frame) {
     s->seekGenRequested.store(s->seekGenMain, std::memory_order_release);
 }
 
+void brixStreamDecode(SoundStream* s, float* stereo, int frames) {
+    fillFromStream(s, stereo, frames);
+}
+
 void brixStreamSetTime(SoundStream* s, int ms) {
     brixStreamSetPosition(s, ms < 0 ? 0 : brixStreamFrameOfMs(s, ms));
 }

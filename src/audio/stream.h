@@ -77,6 +77,9 @@ long long brixStreamDamagedAt(const SoundStream* stream);
 void brixStreamSetPosition(SoundStream* stream, long long frame);
 // Moves the stream to a time in milliseconds, to the frame.
 void brixStreamSetTime(SoundStream* stream, int ms);
+// Decodes the next `frames` stereo frames as the device would, for a stream that is not
+// playing (tests and fuzzing).
+void brixStreamDecode(SoundStream* stream, float* stereo, int frames);
 // Spectrum of the 1024 mono frames ((left + right) / 2) that end at the heard frame.
 void brixStreamGetSpectrum(SoundStream* stream, float* bins);
 // Spectrum of the 1024 mono frames of the stream that end at stream frame `end` (frames

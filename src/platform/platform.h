@@ -129,11 +129,6 @@ int sysOpenHeadless(int width, int height, int samples);
 // ---------------------------------------------------------------------------------------
 // Console programs (the recorder).
 
-// From now on the first interrupt from the terminal (Ctrl-C) or termination request only
-// raises a flag for sysInterrupted; a second one ends the process as usual.
-void sysCatchInterrupt();
-// 1 once an interrupt has been caught.
-int sysInterrupted();
 // 1 when the standard error stream is a terminal (a progress line may rewrite itself).
 int sysStderrIsTerminal();
 

@@ -145,12 +145,6 @@ int sysOpenHeadless(int, int, int) {
     return 0;
 }
 
-// Ctrl-C and termination requests: the first only sets the flag sysInterrupted reads; the
-// handler then steps aside so that a second one ends the process.
-void sysCatchInterrupt() {}
-int sysInterrupted() {
-    return 0;
-}
 // Whether stderr is a terminal.
 int sysStderrIsTerminal() {
     return 0;

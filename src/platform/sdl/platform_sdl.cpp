@@ -347,23 +347,6 @@ int sysOpenHeadless(int width, int height, int samples) {
     return context && sysMakeCurrent(window, context);
 }
 
-static volatile sig_atomic_t interrupted = 0;
-
-static void onInterrupt(int signal) {
-    interrupted = 1;
-    std::signal(signal, SIG_DFL);
-}
-
-void sysCatchInterrupt() {
-    // Installed over SDL's own handler, which would only queue a quit event.
-    std::signal(SIGINT, onInterrupt);
-    std::signal(SIGTERM, onInterrupt);
-}
-
-int sysInterrupted() {
-    return interrupted;
-}
-
 int sysStderrIsTerminal() {
     return isatty(STDERR_FILENO);
 }

@@ -335,3 +335,45 @@ int sysOpenHeadless(int width, int height) {
     SysGLContext context = sysCreateGLContext(window);
     return context && sysMakeCurrent(window, context);
 }
+
+int sysSetSwapInterval(int interval) {
+    typedef BOOL(WINAPI * SwapIntervalEXT)(int);
+    SwapIntervalEXT set = (SwapIntervalEXT)(void*)wglGetProcAddress("wglSwapIntervalEXT");
+    return set && set(interval);
+}
+
+int sysExecutableDir(char* out, int size) {
+    char path[MAX_PATH];
+    DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+    if (length == 0 || length >= sizeof path) return 0;
+    char* slash = strrchr(path, '\\');
+    if (!slash) return 0;
+    *slash = 0;
+    int n = (int)strlen(path);
+    if (n + 1 > size) return 0;
+    memcpy(out, path, (size_t)n + 1);
+    return n;
+}
+
+// Console control events (Ctrl-C, Ctrl-Break, closing the console, logoff, shutdown) are
+// Windows' stop requests; the handler runs on a thread of its own.
+namespace {
+std::atomic<int>* stopCounter = nullptr;
+std::atomic<int> stopRequests{0};
+
+BOOL WINAPI consoleControl(DWORD) {
+    if (stopRequests.fetch_add(1) > 0) ExitProcess(1); // a second request: at once
+    if (stopCounter) (*stopCounter)++;
+    return TRUE;
+}
+} // namespace
+
+void sysCatchStopRequests(std::atomic<int>* counter) {
+    stopCounter = counter;
+    SetConsoleCtrlHandler(consoleControl, TRUE);
+}
+
+int sysStderrIsTerminal() {
+    DWORD mode;
+    return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
