@@ -21,8 +21,10 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$dir"
 # Without leak checks: what the engine builds lives until the process ends by design (the
 # show keeps it in its globals), and a unit test drops what it was given.
+# The one test that holds the clock to the wall clock within 80 ms is left out: at the
+# sanitizers' speed it measures them, not the engine.
 ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j 2 --timeout 900 \
-    -E "_NOT_BUILT|^content\.build$"
+    -E "_NOT_BUILT|^content\.build$|^Music\.ClockFollowsTheDeviceAndNeverGoesBack$"
 
 # The whole program keeps what it builds, so there a leak is a leak: only the GL driver's
 # own (tests/sanitize/lsan.supp) are let through.

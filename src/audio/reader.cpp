@@ -84,13 +84,19 @@ int decodeSome(MusicReader* r, int frames, float* stereo) {
     long n;
     do {
         n = ov_read_float(&r->vorbis, &pcm, frames, &section);
+        // libvorbisfile stops at the end of each link of a chain; a seek to the frame
+        // after it decodes on into the next.
+        if (n == 0 && ov_pcm_seek(&r->vorbis, r->decodePos) == 0)
+            n = ov_read_float(&r->vorbis, &pcm, frames, &section);
     } while (n == OV_HOLE);
     if (n <= 0) {
         r->length = r->decodePos;
         return 0;
     }
+    // Each link of a chained stream has its own channel count.
+    const vorbis_info* info = ov_info(&r->vorbis, section);
     const float* left = pcm[0];
-    const float* right = r->channels > 1 ? pcm[1] : pcm[0];
+    const float* right = info && info->channels > 1 ? pcm[1] : pcm[0];
     if ((long long)r->mono.size() + n > HISTORY_FRAMES) {
         size_t keep = r->mono.size() < (size_t)HISTORY_KEEP ? r->mono.size() : (size_t)HISTORY_KEEP;
         size_t drop = r->mono.size() - keep;
@@ -119,10 +125,17 @@ MusicReader* brixReaderOpen(const void* data, int length) {
         delete r;
         return nullptr;
     }
-    const vorbis_info* info = ov_info(&r->vorbis, -1);
-    r->channels = info->channels;
+    // Every link at the analysis rate (the bands are defined on 44100 Hz bins).
+    bool rateOk = true;
+    for (int i = 0; i < (int)ov_streams(&r->vorbis); i++) {
+        const vorbis_info* link = ov_info(&r->vorbis, i);
+        if (!link || link->channels < 1 || link->rate != SOUND_RATE) rateOk = false;
+    }
+    const vorbis_info* info = ov_info(&r->vorbis, 0);
+    r->channels = info ? info->channels : 0;
     r->length = ov_pcm_total(&r->vorbis, -1);
-    if (r->channels < 1 || info->rate != SOUND_RATE || r->length < 0) {
+    // After scanning a chain, the decoder may stand in a later link than the first.
+    if (!rateOk || r->channels < 1 || r->length < 0 || ov_pcm_seek(&r->vorbis, 0) != 0) {
         ov_clear(&r->vorbis);
         delete r;
         return nullptr;

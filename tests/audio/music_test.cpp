@@ -149,9 +149,14 @@ TEST_F(Music, LoopModeStartsAgainFromZeroWithoutEnding) {
 TEST_F(Music, SpectrumIsOfWhatIsHeard) {
     start(3.0, 0);
     float bins[SPECTRUM_BINS];
+    // Before the device has played past the first frame (the tone's silent start), the
+    // spectrum is silence; a loaded machine may already be further on.
+    long long before = brixStreamGetPosition(musicStream);
     brixStreamGetSpectrum(musicStream, bins);
-    for (int k = 0; k < SPECTRUM_BINS; k++)
-        ASSERT_EQ(bins[k], 0.0f) << "nothing heard yet";
+    if (before == 0 && brixStreamGetPosition(musicStream) == 0) {
+        for (int k = 0; k < SPECTRUM_BINS; k++)
+            ASSERT_EQ(bins[k], 0.0f) << "nothing heard yet";
+    }
     // Once the whole window is of the tone, however long the device takes to get there.
     double deadline = sysMilliseconds() + 5000.0;
     while (brixStreamGetPosition(musicStream) < 2 * SPECTRUM_WINDOW && sysMilliseconds() < deadline)

@@ -100,6 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         render(s, CHUNK * 2);
         float bins[SPECTRUM_BINS];
         brixStreamGetSpectrum(s, bins);
+        // The analysis reader decodes the same data apart from playback.
+        brixStreamSpectrumAt(s, length / 3, bins);
+        brixStreamSpectrumAt(s, length + 100, bins);
         brixStreamClose(s);
     }
     free(copy);
