@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#include <io.h>
+
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -326,12 +329,59 @@ static long headlessWindowProc(SysWindow* w, unsigned m, uintptr_t wp, intptr_t 
     return sysDefWindowProc(w, m, wp, lp);
 }
 
-int sysOpenHeadless(int width, int height) {
+int sysOpenHeadless(int width, int height, int samples) {
     // Windows has no GL without a window: a window that is never shown stands in.
-    SysPixelFormat format = {32, 8, 16, 0, 0};
+    SysPixelFormat format = {32, 8, 16, 0, samples > 0 ? samples : 0};
     SysWindow* window =
         sysCreateWindow("SORVEN 02", 0, 0, width, height, 0, &format, headlessWindowProc);
     if (!window) return 0;
     SysGLContext context = sysCreateGLContext(window);
     return context && sysMakeCurrent(window, context);
+}
+
+int sysSetSwapInterval(int interval) {
+    typedef BOOL(WINAPI * SwapIntervalEXT)(int);
+    SwapIntervalEXT set = (SwapIntervalEXT)(void*)wglGetProcAddress("wglSwapIntervalEXT");
+    return set && set(interval);
+}
+
+// Console stop requests (Ctrl-C, Ctrl-Break, closing the console) and interrupts: the
+// first raises the counter or flag, a second ends the process as the default would.
+static std::atomic<int>* stopCounter = nullptr;
+static std::atomic<int> interruptsCaught{0};
+
+static BOOL WINAPI onConsoleRequest(DWORD) {
+    if (interruptsCaught++ > 0) ExitProcess(1);
+    if (stopCounter) (*stopCounter)++;
+    return TRUE;
+}
+
+void sysCatchStopRequests(std::atomic<int>* counter) {
+    stopCounter = counter;
+    SetConsoleCtrlHandler(onConsoleRequest, TRUE);
+}
+
+void sysCatchInterrupt() {
+    SetConsoleCtrlHandler(onConsoleRequest, TRUE);
+}
+
+int sysInterrupted() {
+    return interruptsCaught.load() > 0;
+}
+
+int sysStderrIsTerminal() {
+    return _isatty(_fileno(stderr)) != 0;
+}
+
+int sysExecutableDir(char* out, int size) {
+    char path[MAX_PATH];
+    DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+    if (n == 0 || n >= sizeof path) return 0;
+    char* slash = strrchr(path, '\\');
+    if (!slash) return 0;
+    *slash = 0;
+    int length = (int)(slash - path);
+    if (length + 1 > size) return 0;
+    memcpy(out, path, (size_t)length + 1);
+    return length;
 }
