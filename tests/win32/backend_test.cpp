@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/dialog.h"
+#include "app/options.h"
 #include "core/settings.h"
 #include "platform/platform.h"
 
@@ -40,7 +41,8 @@ void CALLBACK driveDialog(HWND, UINT, UINT_PTR timer, DWORD) {
 int runDialog(std::function<void(HWND)> action) {
     dialogAction = std::move(action);
     SetTimer(nullptr, 0, 50, driveDialog);
-    return brixRunSetupDialog();
+    static const ShowOptions noOptions;
+    return brixRunSetupDialog(&noOptions);
 }
 
 std::vector<std::string> listTexts(HWND list) {
@@ -75,7 +77,7 @@ void resetSettings() {
 
 TEST(SetupDialog, ListsTheOfferedModesAndStartsWithTheDefaults) {
     std::vector<DialogMode> expected;
-    int selected = brixDialogListModes(sysEnumDisplayMode, &expected);
+    int selected = brixDialogListModes(sysEnumDisplayMode, 0, 0, &expected);
     ASSERT_FALSE(expected.empty()) << "the display offers no mode the dialog lists";
 
     std::vector<std::string> modes, aspects;
@@ -112,7 +114,7 @@ TEST(SetupDialog, ListsTheOfferedModesAndStartsWithTheDefaults) {
 
 TEST(SetupDialog, RunStoresWhatTheControlsShow) {
     std::vector<DialogMode> modes;
-    brixDialogListModes(sysEnumDisplayMode, &modes);
+    brixDialogListModes(sysEnumDisplayMode, 0, 0, &modes);
     ASSERT_FALSE(modes.empty());
     const int last = (int)modes.size() - 1;
     struct Case {
@@ -227,7 +229,7 @@ TEST(Window, MessagesReachTheProcedure) {
 }
 
 TEST(Window, HeadlessContextDraws) {
-    ASSERT_EQ(sysOpenHeadless(64, 48), 1);
+    ASSERT_EQ(sysOpenHeadless(64, 48, 0), 1);
     EXPECT_NE(sysGLGetProcAddress("glActiveTextureARB"), nullptr);
     EXPECT_NE(sysGLGetProcAddress("glClear"), nullptr) << "GL 1.1 entry points come too";
 }

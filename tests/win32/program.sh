@@ -88,7 +88,10 @@ escape)
     echo "escape: $colours colours on screen, exit 0"
     ;;
 fatal)
+    # The show also looks beside its executable, so a copy runs from an empty folder.
     mkdir -p "$WORK/empty"
+    cp "$EXE" "$WORK/empty/sorven02.exe"
+    EXE=$WORK/empty/sorven02.exe
     start_and_run "$WORK/empty"
     for _ in $(seq 1 600); do
         grep -q "SORVEN 02: error:" "$WORK/err" && break

@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#include <io.h>
+
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -326,9 +329,9 @@ static long headlessWindowProc(SysWindow* w, unsigned m, uintptr_t wp, intptr_t 
     return sysDefWindowProc(w, m, wp, lp);
 }
 
-int sysOpenHeadless(int width, int height) {
+int sysOpenHeadless(int width, int height, int samples) {
     // Windows has no GL without a window: a window that is never shown stands in.
-    SysPixelFormat format = {32, 8, 16, 0, 0};
+    SysPixelFormat format = {32, 8, 16, 0, samples > 0 ? samples : 0};
     SysWindow* window =
         sysCreateWindow("SORVEN 02", 0, 0, width, height, 0, &format, headlessWindowProc);
     if (!window) return 0;
@@ -342,38 +345,43 @@ int sysSetSwapInterval(int interval) {
     return set && set(interval);
 }
 
-int sysExecutableDir(char* out, int size) {
-    char path[MAX_PATH];
-    DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-    if (length == 0 || length >= sizeof path) return 0;
-    char* slash = strrchr(path, '\\');
-    if (!slash) return 0;
-    *slash = 0;
-    int n = (int)strlen(path);
-    if (n + 1 > size) return 0;
-    memcpy(out, path, (size_t)n + 1);
-    return n;
-}
+// Console stop requests (Ctrl-C, Ctrl-Break, closing the console) and interrupts: the
+// first raises the counter or flag, a second ends the process as the default would.
+static std::atomic<int>* stopCounter = nullptr;
+static std::atomic<int> interruptsCaught{0};
 
-// Console control events (Ctrl-C, Ctrl-Break, closing the console, logoff, shutdown) are
-// Windows' stop requests; the handler runs on a thread of its own.
-namespace {
-std::atomic<int>* stopCounter = nullptr;
-std::atomic<int> stopRequests{0};
-
-BOOL WINAPI consoleControl(DWORD) {
-    if (stopRequests.fetch_add(1) > 0) ExitProcess(1); // a second request: at once
+static BOOL WINAPI onConsoleRequest(DWORD) {
+    if (interruptsCaught++ > 0) ExitProcess(1);
     if (stopCounter) (*stopCounter)++;
     return TRUE;
 }
-} // namespace
 
 void sysCatchStopRequests(std::atomic<int>* counter) {
     stopCounter = counter;
-    SetConsoleCtrlHandler(consoleControl, TRUE);
+    SetConsoleCtrlHandler(onConsoleRequest, TRUE);
+}
+
+void sysCatchInterrupt() {
+    SetConsoleCtrlHandler(onConsoleRequest, TRUE);
+}
+
+int sysInterrupted() {
+    return interruptsCaught.load() > 0;
 }
 
 int sysStderrIsTerminal() {
-    DWORD mode;
-    return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+    return _isatty(_fileno(stderr)) != 0;
+}
+
+int sysExecutableDir(char* out, int size) {
+    char path[MAX_PATH];
+    DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+    if (n == 0 || n >= sizeof path) return 0;
+    char* slash = strrchr(path, '\\');
+    if (!slash) return 0;
+    *slash = 0;
+    int length = (int)(slash - path);
+    if (length + 1 > size) return 0;
+    memcpy(out, path, (size_t)length + 1);
+    return length;
 }
