@@ -12,6 +12,7 @@ packages=(
     xvfb xauth xdotool x11-apps x11-utils imagemagick vorbis-tools ffmpeg
     file dpkg-dev desktop-file-utils
     clang libclang-rt-14-dev
+    apitrace
     # The Windows build: mingw-w64's 64-bit compilers (posix threads), Wine to run and test it.
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     mingw-w64-x86-64-dev wine wine64 zip

@@ -345,8 +345,8 @@ int sysSetSwapInterval(int interval) {
     return set && set(interval);
 }
 
-// Console stop requests (Ctrl-C, Ctrl-Break, closing the console) and interrupts: the
-// first raises the counter or flag, a second ends the process as the default would.
+// Console stop requests (Ctrl-C, Ctrl-Break, closing the console): the first raises the
+// counter, a second ends the process as the default would.
 static std::atomic<int>* stopCounter = nullptr;
 static std::atomic<int> interruptsCaught{0};
 
@@ -359,14 +359,6 @@ static BOOL WINAPI onConsoleRequest(DWORD) {
 void sysCatchStopRequests(std::atomic<int>* counter) {
     stopCounter = counter;
     SetConsoleCtrlHandler(onConsoleRequest, TRUE);
-}
-
-void sysCatchInterrupt() {
-    SetConsoleCtrlHandler(onConsoleRequest, TRUE);
-}
-
-int sysInterrupted() {
-    return interruptsCaught.load() > 0;
 }
 
 int sysStderrIsTerminal() {
