@@ -27,9 +27,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// CTest runs each case as a process of its own, side by side: each case writes into a
+// folder of its own, so scratch files (the last command's output, raw decodes) never mix.
 const std::string& outDir() {
     static const std::string dir = [] {
-        std::string d = buildPath("test-output/record");
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        std::string d = buildPath("test-output/record/") + (test ? test->name() : "shared");
         fs::create_directories(d);
         return d;
     }();
