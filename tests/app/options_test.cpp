@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <memory>
 #include <vector>
 
 #include "app/options.h"
@@ -12,14 +13,17 @@ struct Parsed {
     int result;
     ShowOptions options;
     std::string error;
+    // The options point into the command line, as into a program's argv: it lives as long.
+    std::shared_ptr<std::vector<std::string>> args;
 };
 
-Parsed parse(std::vector<std::string> args) {
-    args.insert(args.begin(), "sorven02");
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(&a[0]);
+Parsed parse(std::vector<std::string> words) {
     Parsed p;
+    p.args = std::make_shared<std::vector<std::string>>(std::move(words));
+    p.args->insert(p.args->begin(), "sorven02");
+    std::vector<char*> argv;
+    for (std::string& a : *p.args)
+        argv.push_back(&a[0]);
     char error[256];
     p.result = brixParseOptions((int)argv.size(), argv.data(), &p.options, error, sizeof error);
     p.error = error;
