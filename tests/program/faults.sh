@@ -14,6 +14,11 @@ RUN=$WORK/run
 mkdir -p "$RUN"
 cp "$SOURCE_BUILD/datafile.dat" "$RUN/datafile.dat"
 BUILD=$RUN
+# The program beside that copy and started there: it looks for its archive beside itself
+# first, so the build's own datafile.dat must not be within its reach.
+cp "$SHOW" "$RUN/sorven02"
+SHOW=$RUN/sorven02
+SHOW_DIR=$RUN
 
 # "offset size" of an archive member, from the directory compiled into the show.
 member() {
