@@ -27,11 +27,18 @@ static FILE* openDatafile(std::string* found) {
     return nullptr;
 }
 
+// A fatal error need not return through its caller's frame (the fuzz harnesses jump out of
+// it), so no C++ object that owns memory is alive across one: texts go through these.
+static char placesText[4096];
+static char looseText[4096];
+
 [[noreturn]] static void datafileMissing() {
-    std::string places;
-    for (const std::string& path : datafileSearch)
-        places += "\n" + path;
-    brixFatalf("error opening datafile.dat, looked for it at:%s", places.c_str());
+    placesText[0] = 0;
+    for (const std::string& path : datafileSearch) {
+        size_t used = strlen(placesText);
+        snprintf(placesText + used, sizeof placesText - used, "\n%s", path.c_str());
+    }
+    brixFatalf("error opening datafile.dat, looked for it at:%s", placesText);
 }
 
 // Loose files lie beside the archive that was found, so that both travel together.
@@ -72,9 +79,9 @@ static FILE* openMember(const DatafileEntry* entry, const char* path) {
 }
 
 static FILE* openLoose(const char* path) {
-    std::string full = loosePath(path);
-    FILE* f = fopen(full.c_str(), "rb");
-    if (!f) brixFatalf("error opening file: %s", full.c_str());
+    snprintf(looseText, sizeof looseText, "%s", loosePath(path).c_str());
+    FILE* f = fopen(looseText, "rb");
+    if (!f) brixFatalf("error opening file: %s", looseText);
     return f;
 }
 
