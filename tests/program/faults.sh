@@ -39,6 +39,16 @@ with open(path, "r+b") as f:
 EOF
 }
 
+# A warning box waits for the viewer: once its text is on stderr, press its button.
+dismiss_warning() {
+    for _ in $(seq 1 300); do
+        grep -q "^SORVEN 02: warning:" "$WORK/show.err" && break
+        sleep 0.1
+    done
+    sleep 0.5
+    dismiss_boxes
+}
+
 snapshot() { (cd "$RUN" && find . -printf '%p %s %m\n' | sort && md5sum datafile.dat); }
 
 # The setup dialog's choices: the first mode, windowed, without FSAA; or the defaults
@@ -157,12 +167,14 @@ hide_*)
         ;;
     GL_ARB_texture_env_dot3)
         run_windowed
+        dismiss_warning
         wait_frames || fail "no frames"
         kill -TERM "$(cat "$WORK/show.pid")"
         expect_end 0 "does not support $extension, turning off"
         ;;
     GL_ARB_multisample)
         run_defaults
+        dismiss_warning
         wait_frames || fail "no frames"
         kill -TERM "$(cat "$WORK/show.pid")"
         expect_end 0 "does not support $extension, FSAA is disabled"
