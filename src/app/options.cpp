@@ -62,7 +62,7 @@ bool sameName(const char* name, const char* arg, size_t length) {
     return strlen(name) == length && strncmp(name, arg, length) == 0;
 }
 
-const OptionSpec* findOption(const char* name, size_t length) {
+const ShowOptionInfo* findOption(const char* name, size_t length) {
     for (int i = 0; i < showOptionCount; i++)
         if (sameName(showOptionTable[i].name, name, length)) return &showOptionTable[i];
     return nullptr;
@@ -99,7 +99,7 @@ int parseDimension(const char* text, char end, int* value, const char** rest) {
 
 } // namespace
 
-const OptionSpec showOptionTable[] = {
+const ShowOptionInfo showOptionTable[] = {
     {"--help", nullptr, "show this help and exit", applyHelp, 0},
     {"--version", nullptr, "show the version and exit", applyVersion, 0},
     {"--no-dialog", nullptr, "start at once with the given or default settings", applyNoDialog, 1},
@@ -142,9 +142,9 @@ int brixParseOptions(int argc, char** argv, ShowOptions* options, char* error, i
         const char* equals = strchr(arg, '=');
         size_t nameLength = equals ? (size_t)(equals - arg) : strlen(arg);
         bool dashed = strncmp(arg, "--", 2) == 0;
-        const OptionSpec* spec = dashed ? findOption(arg, nameLength) : nullptr;
+        const ShowOptionInfo* option = dashed ? findOption(arg, nameLength) : nullptr;
         const RecordOptionInfo* recorder =
-            dashed && !spec ? findRecordOption(arg, nameLength) : nullptr;
+            dashed && !option ? findRecordOption(arg, nameLength) : nullptr;
         if (recorder) {
             const char* value = optionValue(argc, argv, &i, equals, recorder->name, recorder->value,
                                             error, errorSize);
@@ -158,31 +158,31 @@ int brixParseOptions(int argc, char** argv, ShowOptions* options, char* error, i
             options->recording = 1;
             continue;
         }
-        if (!spec) {
+        if (!option) {
             snprintf(error, (size_t)errorSize,
                      arg[0] == '-' ? "unknown option '%s'" : "unexpected argument '%s'", arg);
             failed = 1;
             break;
         }
         const char* value = nullptr;
-        if (spec->argument) {
-            value =
-                optionValue(argc, argv, &i, equals, spec->name, spec->argument, error, errorSize);
+        if (option->argument) {
+            value = optionValue(argc, argv, &i, equals, option->name, option->argument, error,
+                                errorSize);
             if (!value) {
                 failed = 1;
                 break;
             }
         } else if (equals) {
-            snprintf(error, (size_t)errorSize, "%s takes no value", spec->name);
+            snprintf(error, (size_t)errorSize, "%s takes no value", option->name);
             failed = 1;
             break;
         }
         char reason[200] = "";
-        if (!spec->apply(options, value, reason, (int)sizeof reason)) {
-            snprintf(error, (size_t)errorSize, "%s: %s", spec->name, reason);
+        if (!option->apply(options, value, reason, (int)sizeof reason)) {
+            snprintf(error, (size_t)errorSize, "%s: %s", option->name, reason);
             failed = 1;
         }
-        if (spec->showOnly && !options->showOnly) options->showOnly = spec->name;
+        if (option->showOnly && !options->showOnly) options->showOnly = option->name;
     }
     if (failed) return BRIX_OPTIONS_ERROR;
     if (options->help) return BRIX_OPTIONS_HELP;

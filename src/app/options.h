@@ -33,7 +33,7 @@ struct ShowOptions {
 // flag. `apply` stores the option in the record; for a bad value it returns 0 and writes
 // why into error (errorSize bytes), without the option's name, which the parser adds.
 // `showOnly`: meaningless for a recording.
-struct OptionSpec {
+struct ShowOptionInfo {
     const char* name;
     const char* argument;
     const char* help;
@@ -41,7 +41,7 @@ struct OptionSpec {
     int showOnly;
 };
 
-extern const OptionSpec showOptionTable[];
+extern const ShowOptionInfo showOptionTable[];
 extern const int showOptionCount;
 
 enum { BRIX_OPTIONS_RUN, BRIX_OPTIONS_HELP, BRIX_OPTIONS_VERSION, BRIX_OPTIONS_ERROR };
