@@ -157,7 +157,17 @@ TEST(SetupDialog, RunStoresWhatTheControlsShow) {
 TEST(SetupDialog, EscapeLeavesItOpenAndThePictureIsPainted) {
     resetSettings();
     bool openAfterEscape = false;
-    COLORREF inside = 0, outside = 0;
+    RECT client = {};
+    // The 320 x 160 picture at (2, 2): its corners are black, the dialog's face around it
+    // is not.
+    struct Probe {
+        int x, y;
+        bool black;
+        COLORREF seen;
+    } probes[] = {
+        {3, 3, true, 0},   {321, 161, true, 0}, {100, 60, true, 0},
+        {0, 60, false, 0}, {323, 60, false, 0}, {100, 163, false, 0},
+    };
     int result = runDialog([&](HWND dialog) {
         SetFocus(GetDlgItem(dialog, ID_MODES));
         key(dialog, VK_ESCAPE);
@@ -174,16 +184,22 @@ TEST(SetupDialog, EscapeLeavesItOpenAndThePictureIsPainted) {
         }
         openAfterEscape = IsWindow(dialog) && IsWindowVisible(dialog);
         UpdateWindow(dialog);
+        GetClientRect(dialog, &client);
         HDC dc = GetDC(dialog);
-        inside = GetPixel(dc, 100, 60);  // within the 320 x 160 picture at (2, 2)
-        outside = GetPixel(dc, 340, 60); // right of it: the dialog's own face
+        for (Probe& p : probes)
+            p.seen = GetPixel(dc, p.x, p.y);
         ReleaseDC(dialog, dc);
         click(dialog, ID_EXIT);
     });
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(openAfterEscape);
-    EXPECT_EQ(inside, RGB(0, 0, 0));
-    EXPECT_NE(outside, RGB(0, 0, 0));
+    EXPECT_GE(client.right, 2 + 320) << "the picture does not fit the dialog";
+    for (const Probe& p : probes) {
+        if (p.black)
+            EXPECT_EQ(p.seen, RGB(0, 0, 0)) << "picture at " << p.x << ", " << p.y;
+        else
+            EXPECT_NE(p.seen, RGB(0, 0, 0)) << "face at " << p.x << ", " << p.y;
+    }
     EXPECT_EQ(fullScreen, 1) << "Escape stored nothing";
 }
 

@@ -1,14 +1,21 @@
 // Win32 backend of the platform dialogs: the dialog is resource 101 of the program
 // (sorven02.rc), run with DialogBoxParamA, and its real messages drive the engine's dialog
 // procedure. The only file of the engine that calls the dialog and list-box API.
+// The resource is the dialog's layout here; of the engine's template only the control ids
+// matter, and its labels (SYS_CONTROL_LABEL), which the procedure never looks up, have no
+// counterpart in it.
 #include "platform/platform.h"
 
 #include <windows.h>
 
 enum { SETUP_DIALOG_RESOURCE = 101, SETUP_PICTURE_RESOURCE = 2001 };
 
+// Where the picture goes in resource 101's client area, in pixels. The resource, not the
+// engine's template, lays out the dialog on Windows: the template's picture position
+// belongs to its own wider, labelled layout and would push the picture off this one.
+enum { SETUP_PICTURE_X = 2, SETUP_PICTURE_Y = 2 };
+
 struct SysDialog {
-    const SysDialogTemplate* dialogTemplate;
     SysDialogProc proc;
     HWND window;
     HDC paintDC; // only during SYS_DLG_PAINT
@@ -48,8 +55,8 @@ static INT_PTR CALLBACK dialogProc(HWND window, UINT message, WPARAM wParam, LPA
     }
 }
 
-int sysDialogBox(const SysDialogTemplate* dialogTemplate, SysDialogProc proc) {
-    SysDialog dialog = {dialogTemplate, proc, nullptr, nullptr, 0};
+int sysDialogBox(const SysDialogTemplate*, SysDialogProc proc) {
+    SysDialog dialog = {proc, nullptr, nullptr, 0};
     INT_PTR result =
         DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(SETUP_DIALOG_RESOURCE), nullptr,
                         dialogProc, (LPARAM)&dialog);
@@ -113,8 +120,8 @@ int sysCheckGet(SysControl* check) {
 }
 
 int sysDialogDrawPicture(SysDialog* dialog, const unsigned char*, int, int) {
-    // The picture is compiled into the program as bitmap 2001 (the same black picture the
-    // engine describes), drawn in its own size at the template's position.
+    // The picture is compiled into the program as bitmap 2001, drawn in its own size at the
+    // resource's picture position.
     if (!dialog || !dialog->paintDC) return 0;
     HBITMAP picture =
         LoadBitmapA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(SETUP_PICTURE_RESOURCE));
@@ -124,9 +131,8 @@ int sysDialogDrawPicture(SysDialog* dialog, const unsigned char*, int, int) {
     HDC memory = ok ? CreateCompatibleDC(dialog->paintDC) : nullptr;
     if (memory) {
         HGDIOBJ previous = SelectObject(memory, picture);
-        ok = BitBlt(dialog->paintDC, dialog->dialogTemplate->pictureX,
-                    dialog->dialogTemplate->pictureY, info.bmWidth, info.bmHeight, memory, 0, 0,
-                    SRCCOPY) != 0;
+        ok = BitBlt(dialog->paintDC, SETUP_PICTURE_X, SETUP_PICTURE_Y, info.bmWidth, info.bmHeight,
+                    memory, 0, 0, SRCCOPY) != 0;
         SelectObject(memory, previous);
         DeleteDC(memory);
     } else {
