@@ -3,26 +3,40 @@
 # build-windows/sorven02-windows.zip: sorven02.exe, datafile.dat and the licences of the
 # libraries linked into it. The content comes from the host build in build/ (only its
 # content targets are built here); the Windows libraries from scripts/windows-deps.sh.
+# Without arguments it builds the show and the Windows test programs; arguments go to
+# the cross build's cmake --build (e.g. --target sorven02). Each phase's time is printed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 jobs=${BRIX_JOBS:-$(nproc)}
 scripts/install-deps.sh
+phase_start=$SECONDS
+phase() { # name: the time since the last phase ended
+    printf 'build-windows: %-13s %4ds\n' "$1" $((SECONDS - phase_start))
+    phase_start=$SECONDS
+}
 
-# Content from the host build.
+# Content from the host build (nothing to do after scripts/build.sh).
 if [ ! -f build/CMakeCache.txt ]; then
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
-cmake --build build -j "$jobs" --target datafile show_models
+cmake --build build -j "$jobs" --target datafile show_models >/dev/null
+phase "host content"
 
 BRIX_JOBS=$jobs scripts/windows-deps.sh
+phase "libraries"
 
 out=build-windows
 cmake -S . -B $out/build -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DBRIX_PLATFORM=win32 \
     -DBRIX_HOST_CONTENT_DIR="$root/build" \
     -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
-cmake --build $out/build -j "$jobs" "$@"
+phase "configure"
+# The show and the test programs that run; not the host-side checks of "all".
+[ $# -gt 0 ] || set -- --target sorven02 test_win32_engine test_win32_backend
+cmake --build $out/build -j "$jobs" "$@" >"$out/build.log" 2>&1 ||
+    { tail -40 "$out/build.log" >&2; exit 1; }
+phase "cross build"
 
 exe=$out/build/sorven02.exe
 # Only DLLs that every Windows has.
@@ -41,4 +55,5 @@ mkdir -p "$stage/sorven02/licenses"
 cp "$exe" "$out/build/datafile.dat" "$stage/sorven02/"
 cp "$out"/deps/licenses/*.txt "$stage/sorven02/licenses/"
 (cd "$stage" && zip -qr9 "$root/$out/sorven02-windows.zip" sorven02)
+phase "zip"
 echo "build-windows: $out/sorven02-windows.zip ($(echo $imports | tr ' ' ','))"
