@@ -54,6 +54,7 @@ rm -rf "$stage" "$out/sorven02-windows.zip"
 mkdir -p "$stage/sorven02/licenses"
 cp "$exe" "$out/build/datafile.dat" "$stage/sorven02/"
 cp "$out"/deps/licenses/*.txt "$stage/sorven02/licenses/"
-(cd "$stage" && zip -qr9 "$root/$out/sorven02-windows.zip" sorven02)
+# The archive holds JPEG and Ogg data that do not compress further: stored as it is.
+(cd "$stage" && zip -qr -n .dat "$root/$out/sorven02-windows.zip" sorven02)
 phase "zip"
 echo "build-windows: $out/sorven02-windows.zip ($(echo $imports | tr ' ' ','))"
