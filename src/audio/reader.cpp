@@ -10,6 +10,7 @@
 
 #include "audio/spectrum.h"
 #include "audio/stream.h"
+#include "audio/vorbis_memory.h"
 
 namespace {
 
@@ -17,43 +18,14 @@ enum {
     HISTORY_FRAMES = 16384, // mono frames kept behind the decode position
     HISTORY_KEEP = 4096,    // kept when the history is full and moves on
     // Further ahead than this a seek is cheaper than decoding the frames in between.
-    SEEK_AHEAD_FRAMES = SOUND_RATE
+    SEEK_AHEAD_FRAMES = SOUND_RATE,
+    DECODE_CHUNK = 4096 // frames decoded at once
 };
-
-struct MemoryData {
-    const unsigned char* data;
-    long long length;
-    long long pos;
-};
-
-size_t dataRead(void* out, size_t size, size_t count, void* source) {
-    MemoryData* m = (MemoryData*)source;
-    if (size == 0) return 0;
-    long long left = m->length - m->pos;
-    size_t n = count;
-    if ((long long)(n * size) > left) n = (size_t)(left / (long long)size);
-    memcpy(out, m->data + m->pos, n * size);
-    m->pos += (long long)(n * size);
-    return n;
-}
-
-int dataSeek(void* source, ogg_int64_t offset, int whence) {
-    MemoryData* m = (MemoryData*)source;
-    long long base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? m->pos : m->length;
-    long long pos = base + offset;
-    if (pos < 0 || pos > m->length) return -1;
-    m->pos = pos;
-    return 0;
-}
-
-long dataTell(void* source) {
-    return (long)((MemoryData*)source)->pos;
-}
 
 } // namespace
 
 struct MusicReader {
-    MemoryData file;
+    VorbisMemory file;
     OggVorbis_File vorbis;
     int channels;
     long long length;
@@ -79,6 +51,7 @@ void seekTo(MusicReader* r, long long frame) {
 // that no longer decodes, which ends it the same way).
 int decodeSome(MusicReader* r, int frames, float* stereo) {
     if (r->decodePos >= r->length) return 0;
+    if (frames > DECODE_CHUNK) frames = DECODE_CHUNK;
     float** pcm;
     int section;
     long n;
@@ -93,23 +66,20 @@ int decodeSome(MusicReader* r, int frames, float* stereo) {
         r->length = r->decodePos;
         return 0;
     }
-    // Each link of a chained stream has its own channel count.
+    // Each link of a chained stream has its own channel count; folded as the stream
+    // folds it for the device, so the analysis hears what the viewer hears.
     const vorbis_info* info = ov_info(&r->vorbis, section);
-    const float* left = pcm[0];
-    const float* right = info && info->channels > 1 ? pcm[1] : pcm[0];
+    float scratch[2 * DECODE_CHUNK];
+    float* out = stereo ? stereo : scratch;
+    brixMixToStereo(pcm, info ? info->channels : 1, n, out);
     if ((long long)r->mono.size() + n > HISTORY_FRAMES) {
         size_t keep = r->mono.size() < (size_t)HISTORY_KEEP ? r->mono.size() : (size_t)HISTORY_KEEP;
         size_t drop = r->mono.size() - keep;
         r->mono.erase(r->mono.begin(), r->mono.begin() + (long)drop);
         r->monoStart += (long long)drop;
     }
-    for (long i = 0; i < n; i++) {
-        r->mono.push_back(0.5f * (left[i] + right[i]));
-        if (stereo) {
-            stereo[2 * i] = left[i];
-            stereo[2 * i + 1] = right[i];
-        }
-    }
+    for (long i = 0; i < n; i++)
+        r->mono.push_back(0.5f * (out[2 * i] + out[2 * i + 1]));
     r->decodePos += n;
     return (int)n;
 }
@@ -119,9 +89,7 @@ int decodeSome(MusicReader* r, int frames, float* stereo) {
 MusicReader* brixReaderOpen(const void* data, int length) {
     if (!data || length <= 0) return nullptr;
     MusicReader* r = new MusicReader();
-    r->file = MemoryData{(const unsigned char*)data, length, 0};
-    ov_callbacks io = {dataRead, dataSeek, nullptr, dataTell};
-    if (ov_open_callbacks(&r->file, &r->vorbis, nullptr, 0, io) != 0) {
+    if (brixVorbisOpenMemory(&r->file, data, length, &r->vorbis) != 0) {
         delete r;
         return nullptr;
     }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "audio/reader.h"
+#include "audio/vorbis_memory.h"
 #include "platform/platform.h"
 
 namespace {
@@ -37,36 +38,6 @@ std::atomic<SoundStream*> playingStream{nullptr};
 int lastError = SOUND_ERR_NONE;
 char lastErrorDetail[160];
 
-struct MemoryFile {
-    const unsigned char* data;
-    long long length;
-    long long pos;
-};
-
-size_t memoryRead(void* ptr, size_t size, size_t count, void* source) {
-    MemoryFile* f = (MemoryFile*)source;
-    if (size == 0) return 0;
-    long long left = f->length - f->pos;
-    size_t n = count;
-    if ((long long)(n * size) > left) n = (size_t)(left / (long long)size);
-    memcpy(ptr, f->data + f->pos, n * size);
-    f->pos += (long long)(n * size);
-    return n;
-}
-
-int memorySeek(void* source, ogg_int64_t offset, int whence) {
-    MemoryFile* f = (MemoryFile*)source;
-    long long base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? f->pos : f->length;
-    long long pos = base + offset;
-    if (pos < 0 || pos > f->length) return -1;
-    f->pos = pos;
-    return 0;
-}
-
-long memoryTell(void* source) {
-    return (long)((MemoryFile*)source)->pos;
-}
-
 } // namespace
 
 // One link of a chained stream: its frames count in its own rate.
@@ -78,7 +49,7 @@ struct StreamLink {
 };
 
 struct SoundStream {
-    MemoryFile file;
+    VorbisMemory file;
     OggVorbis_File vorbis;
     int channels; // of the first link
     int rate;     // of the first link
@@ -136,64 +107,6 @@ struct SoundStream {
 
 namespace {
 
-// Vorbis channel orders (front left, centre, front right, surrounds, LFE last) folded to
-// stereo: the centre and the surrounds at -3 dB, the LFE dropped. More than eight
-// channels have no defined order; even ones go left, odd ones right.
-void mixToStereo(float** pcm, int channels, long frames, float* out) {
-    static const float g = 0.70710678f;
-    // Left and right weights per channel, for 3 to 8 channels.
-    static const float weights[9][8][2] = {
-        {},
-        {},
-        {},
-        {{1, 0}, {g, g}, {0, 1}},
-        {{1, 0}, {0, 1}, {g, 0}, {0, g}},
-        {{1, 0}, {g, g}, {0, 1}, {g, 0}, {0, g}},
-        {{1, 0}, {g, g}, {0, 1}, {g, 0}, {0, g}, {0, 0}},
-        {{1, 0}, {g, g}, {0, 1}, {g, 0}, {0, g}, {g * g, g * g}, {0, 0}},
-        {{1, 0}, {g, g}, {0, 1}, {g, 0}, {0, g}, {g, 0}, {0, g}, {0, 0}},
-    };
-    if (channels == 1) {
-        for (long j = 0; j < frames; j++)
-            out[2 * j] = out[2 * j + 1] = pcm[0][j];
-        return;
-    }
-    if (channels == 2) {
-        for (long j = 0; j < frames; j++) {
-            out[2 * j] = pcm[0][j];
-            out[2 * j + 1] = pcm[1][j];
-        }
-        return;
-    }
-    float w[256][2];
-    float sumLeft = 0.0f, sumRight = 0.0f;
-    for (int c = 0; c < channels; c++) {
-        if (channels <= 8) {
-            w[c][0] = weights[channels][c][0];
-            w[c][1] = weights[channels][c][1];
-        } else {
-            w[c][0] = (c & 1) ? 0.0f : 1.0f;
-            w[c][1] = (c & 1) ? 1.0f : 0.0f;
-        }
-        sumLeft += w[c][0];
-        sumRight += w[c][1];
-    }
-    // Normalised so that a full-scale signal on every channel stays full scale.
-    for (int c = 0; c < channels; c++) {
-        w[c][0] /= sumLeft;
-        w[c][1] /= sumRight;
-    }
-    for (long j = 0; j < frames; j++) {
-        float l = 0.0f, r = 0.0f;
-        for (int c = 0; c < channels; c++) {
-            l += w[c][0] * pcm[c][j];
-            r += w[c][1] * pcm[c][j];
-        }
-        out[2 * j] = l;
-        out[2 * j + 1] = r;
-    }
-}
-
 void resetInput(SoundStream* s) {
     s->inputCount = s->inputIndex = 0;
     s->inputEnded = 0;
@@ -223,7 +136,7 @@ int pullInput(SoundStream* s) {
                 markDamaged(s);
                 return 0;
             }
-            mixToStereo(pcm, info->channels, n, s->input);
+            brixMixToStereo(pcm, info->channels, n, s->input);
             s->inputCount = (int)n;
             s->inputIndex = 0;
             s->inputPos = s->decodePos;
@@ -497,9 +410,7 @@ SoundStream* brixStreamOpen(const void* data, unsigned mode, int length) {
         return nullptr;
     }
     SoundStream* s = new SoundStream();
-    s->file = MemoryFile{(const unsigned char*)data, length, 0};
-    ov_callbacks io = {memoryRead, memorySeek, nullptr, memoryTell};
-    if (ov_open_callbacks(&s->file, &s->vorbis, nullptr, 0, io) != 0) {
+    if (brixVorbisOpenMemory(&s->file, data, length, &s->vorbis) != 0) {
         delete s;
         lastError = SOUND_ERR_FILE_FORMAT;
         return nullptr;

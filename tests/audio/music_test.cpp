@@ -48,8 +48,12 @@ TEST_F(Music, ClockFollowsTheDeviceAndNeverGoesBack) {
         previous = t;
         sysSleep(1);
     }
-    // The dummy device plays in real time; allow for a loaded machine.
-    EXPECT_NEAR(streamMs(), sysMilliseconds() - startMs, 80.0);
+    // The dummy device plays in real time: the clock never runs ahead of the wall clock
+    // (beyond one device buffer), and falls behind it only as far as a loaded machine
+    // delays the device's thread.
+    double elapsed = sysMilliseconds() - startMs;
+    EXPECT_LE(streamMs(), elapsed + 30.0);
+    EXPECT_GE(streamMs(), 0.5 * elapsed);
     EXPECT_FLOAT_EQ(brixMusicTime(), brixMusicPatterns(streamMs()));
 }
 

@@ -66,7 +66,8 @@ bool encodeLink(const OggLink& link, int serial, std::string& out) {
             for (long i = 0; i < n; i++) {
                 double phase = 2.0 * M_PI * link.frequency * (double)(done + i) / link.rate;
                 for (int c = 0; c < link.channels; c++)
-                    buffer[c][i] = link.amplitude * (float)sin(phase);
+                    buffer[c][i] =
+                        (link.silentChannels >> c) & 1u ? 0.0f : link.amplitude * (float)sin(phase);
             }
             done += n;
         }

@@ -8,14 +8,15 @@
 // `seconds`. Returns the file's path.
 std::string testToneOgg(double seconds, double frequency, float amplitude);
 
-// One link of a chained stream: the same sine on every channel.
+// One link of a chained stream: the same sine on every channel not made silent.
 struct OggLink {
     int channels;
     int rate;
     double seconds;
     double frequency;
     float amplitude;
-    long headerRate; // non-zero: the rate written into the header instead of `rate`
+    long headerRate;             // non-zero: the rate written into the header instead of `rate`
+    unsigned silentChannels = 0; // bit c set: channel c is silence
 };
 
 // The links encoded one after another as one chained Ogg stream; "" when the encoder

@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "core/error.h"
 #include "audio/music.h"
+#include "audio/reader.h"
 #include "audio/stream.h"
 #include "ogg_fixture.h"
 #include "platform/platform.h"
@@ -114,6 +115,39 @@ TEST_F(SoundStreams, LinksOfAnyLayoutPlayAsStereoAtTheirOwnPitchAndLength) {
         brixStreamClose(stream);
         stream = nullptr;
     }
+}
+
+// The analysis and the recorder read the music with a decoder of their own; on links of
+// more than two channels, each sounding on one side only, it must fold them as the
+// device does, or the beat detector listens to other music than the viewer hears.
+TEST_F(SoundStreams, TheReaderFoldsEveryLinkAsTheDevicePlaysIt) {
+    const OggLink links[] = {{2, 44100, 0.3, 441.0, 0.5f, 0, 0b10},
+                             {3, 44100, 0.3, 441.0, 0.5f, 0, 0b110},
+                             {6, 44100, 0.3, 441.0, 0.5f, 0, 0b011110},
+                             {1, 44100, 0.3, 441.0, 0.5f, 0, 0}};
+    std::string bytes = encodeOgg(links, 4);
+    ASSERT_NE(open(bytes), nullptr) << brixSoundGetErrorDetail();
+    Rendered heard = renderAll(stream, 4 * SOUND_RATE);
+    ASSERT_TRUE(heard.ended);
+
+    MusicReader* reader = brixReaderOpen(bytes.data(), (int)bytes.size());
+    ASSERT_NE(reader, nullptr);
+    long long frames = brixReaderLength(reader);
+    std::vector<float> read(2 * (size_t)frames);
+    brixReaderRead(reader, 0, read.data(), (int)frames);
+    brixReaderClose(reader);
+
+    ASSERT_GE(heard.samples.size(), read.size() - 2 * 1024);
+    double worst = 0.0, rightWhereLeftOnly = 0.0;
+    for (size_t i = 0; i + 1 < heard.samples.size() && i + 1 < read.size(); i += 2) {
+        worst = std::max(worst, (double)std::fabs(heard.samples[i] - read[i]));
+        worst = std::max(worst, (double)std::fabs(heard.samples[i + 1] - read[i + 1]));
+        if (i / 2 < (size_t)(0.9 * SOUND_RATE))
+            rightWhereLeftOnly = std::max(rightWhereLeftOnly, (double)std::fabs(read[i + 1]));
+    }
+    EXPECT_LT(worst, 1e-3);
+    // The first three links sound on the left only; the right stays near silence.
+    EXPECT_LT(rightWhereLeftOnly, 0.02);
 }
 
 TEST_F(SoundStreams, TimeCountsEachLinkAtItsOwnRate) {
