@@ -14,3 +14,14 @@ extern PFNGLCLIENTACTIVETEXTUREARBPROC brixglClientActiveTextureARB;
 #define glMultiTexCoord2fARB brixglMultiTexCoord2fARB
 #define glActiveTextureARB brixglActiveTextureARB
 #define glClientActiveTextureARB brixglClientActiveTextureARB
+
+// Framebuffer objects (GL_ARB_framebuffer_object or GL_EXT_framebuffer_object), fetched by
+// brixFetchFramebufferEntryPoints; null where the driver has neither.
+extern PFNGLGENFRAMEBUFFERSEXTPROC brixglGenFramebuffersEXT;
+extern PFNGLBINDFRAMEBUFFEREXTPROC brixglBindFramebufferEXT;
+extern PFNGLFRAMEBUFFERTEXTURE2DEXTPROC brixglFramebufferTexture2DEXT;
+extern PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC brixglCheckFramebufferStatusEXT;
+#define glGenFramebuffersEXT brixglGenFramebuffersEXT
+#define glBindFramebufferEXT brixglBindFramebufferEXT
+#define glFramebufferTexture2DEXT brixglFramebufferTexture2DEXT
+#define glCheckFramebufferStatusEXT brixglCheckFramebufferStatusEXT

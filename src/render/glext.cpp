@@ -1,5 +1,6 @@
 #include "render/glext.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/settings.h"
@@ -9,6 +10,10 @@
 PFNGLMULTITEXCOORD2FARBPROC brixglMultiTexCoord2fARB = nullptr;
 PFNGLACTIVETEXTUREARBPROC brixglActiveTextureARB = nullptr;
 PFNGLCLIENTACTIVETEXTUREARBPROC brixglClientActiveTextureARB = nullptr;
+PFNGLGENFRAMEBUFFERSEXTPROC brixglGenFramebuffersEXT = nullptr;
+PFNGLBINDFRAMEBUFFEREXTPROC brixglBindFramebufferEXT = nullptr;
+PFNGLFRAMEBUFFERTEXTURE2DEXTPROC brixglFramebufferTexture2DEXT = nullptr;
+PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC brixglCheckFramebufferStatusEXT = nullptr;
 
 int brixExtensionListHas(const char* list, const char* name) {
     // An empty name would match the gap between two blanks.
@@ -36,6 +41,34 @@ int brixFetchMultitextureEntryPoints() {
     brixglClientActiveTextureARB =
         (PFNGLCLIENTACTIVETEXTUREARBPROC)sysGLGetProcAddress("glClientActiveTextureARB");
     return brixglMultiTexCoord2fARB && brixglActiveTextureARB && brixglClientActiveTextureARB;
+}
+
+int brixFetchFramebufferEntryPoints() {
+    // The ARB names are the EXT ones without the suffix, with the same signatures.
+    const char* suffix = brixHasExtension("GL_ARB_framebuffer_object")   ? ""
+                         : brixHasExtension("GL_EXT_framebuffer_object") ? "EXT"
+                                                                         : nullptr;
+    if (suffix) {
+        auto fetch = [suffix](const char* name) {
+            char full[64];
+            snprintf(full, sizeof full, "%s%s", name, suffix);
+            return sysGLGetProcAddress(full);
+        };
+        brixglGenFramebuffersEXT = (PFNGLGENFRAMEBUFFERSEXTPROC)fetch("glGenFramebuffers");
+        brixglBindFramebufferEXT = (PFNGLBINDFRAMEBUFFEREXTPROC)fetch("glBindFramebuffer");
+        brixglFramebufferTexture2DEXT =
+            (PFNGLFRAMEBUFFERTEXTURE2DEXTPROC)fetch("glFramebufferTexture2D");
+        brixglCheckFramebufferStatusEXT =
+            (PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC)fetch("glCheckFramebufferStatus");
+    }
+    if (suffix && brixglGenFramebuffersEXT && brixglBindFramebufferEXT &&
+        brixglFramebufferTexture2DEXT && brixglCheckFramebufferStatusEXT)
+        return 1;
+    brixglGenFramebuffersEXT = nullptr;
+    brixglBindFramebufferEXT = nullptr;
+    brixglFramebufferTexture2DEXT = nullptr;
+    brixglCheckFramebufferStatusEXT = nullptr;
+    return 0;
 }
 
 int brixOpenHeadless(int width, int height, float ratio, int samples) {

@@ -9,6 +9,10 @@ int brixExtensionListHas(const char* list, const char* name);
 // Fetches glMultiTexCoord2fARB, glActiveTextureARB and glClientActiveTextureARB from the
 // current context. 1 when all three exist.
 int brixFetchMultitextureEntryPoints();
+// Fetches the framebuffer-object entry points of the current context, from the ARB
+// extension or else the EXT one. 1 when one of them is listed and all four calls exist;
+// otherwise the pointers are null.
+int brixFetchFramebufferEntryPoints();
 
 // A hidden width x height GL context made current, the display settings the show derives
 // from it (aspect, screen texture sizes) and the multitexture entry points: the show's

@@ -4,12 +4,74 @@
 #include <cstring>
 
 #include "render/frame.h"
+#include "render/glext.h"
 #include "render/gl.h"
 #include "render/texunit.h"
 #include "core/math.h"
 #include "core/settings.h"
 
 int brixLeanPasses = 1;
+int brixForceCopies = 0;
+
+static int framebuffersState = -1; // -1 not looked up yet, 0 none, 1 available
+static int boundFramebuffer = 0;
+
+// One framebuffer object per texture drawn into, made on first use and kept, as the
+// textures are: the show draws into a dozen at most.
+enum { FRAMEBUFFER_CAPACITY = 32 };
+static struct { GLuint texture, framebuffer; } framebuffers[FRAMEBUFFER_CAPACITY];
+static int framebufferCount = 0;
+
+int brixRenderToTextureAvailable() {
+    if (framebuffersState < 0) framebuffersState = brixFetchFramebufferEntryPoints();
+    return framebuffersState;
+}
+
+int brixUseFramebuffers() {
+    return brixLeanPasses && !brixForceCopies && brixRenderToTextureAvailable();
+}
+
+int brixDrawingIntoTexture() {
+    return boundFramebuffer;
+}
+
+static GLuint framebufferFor(const Texture* tex) {
+    for (int i = 0; i < framebufferCount; i++)
+        if (framebuffers[i].texture == tex->glName) return framebuffers[i].framebuffer;
+    if (framebufferCount == FRAMEBUFFER_CAPACITY) return 0;
+    GLuint name = 0;
+    glGenFramebuffersEXT(1, &name);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, name);
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D,
+                              tex->glName, 0);
+    if (glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT) != GL_FRAMEBUFFER_COMPLETE_EXT) {
+        // Not drawable on this driver (format or filter): this texture keeps the copies.
+        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+        name = 0;
+    }
+    framebuffers[framebufferCount].texture = tex->glName;
+    framebuffers[framebufferCount].framebuffer = name;
+    framebufferCount++;
+    return name;
+}
+
+void brixBeginTarget(const Texture* tex) {
+    currentTarget = tex;
+    if (!brixUseFramebuffers()) return;
+    GLuint name = framebufferFor(tex);
+    if (!name) return;
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, name);
+    boundFramebuffer = 1;
+}
+
+void brixEndTarget(const Texture* tex) {
+    if (!boundFramebuffer) {
+        brixCopyToTexture(tex);
+        return;
+    }
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    boundFramebuffer = 0;
+}
 
 void brixCopyToTexture(const Texture* tex) {
     // Always from the lower-left corner: where the viewport lies while tex is the target.
@@ -78,7 +140,9 @@ void brixDrawZoomQuad(const Texture* tex, float level, float sx, float sy, float
 // pass per level. The first pass replaces the viewport, so only the rest is cleared.
 static void composeLean(const TextureArray* chain, int first, float fade, uint32_t flags) {
     brixPushState();
-    brixClearOutsideViewport(1);
+    // Inside a texture only what the viewport leaves out would be cleared: never sampled
+    // but at the used area's edge, and still zero there from the texture's creation.
+    if (!boundFramebuffer) brixClearOutsideViewport(1);
     brixSetOrtho2D();
     const int units = 4;
     for (int i = first; i < chain->count; i += units) {

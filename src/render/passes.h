@@ -11,6 +11,23 @@
 // Both give the same picture to within rounding.
 extern int brixLeanPasses;
 
+// Render-to-texture. Where the driver has framebuffer objects (looked up once, by
+// brixRenderToTextureAvailable, which the show calls at start), the lean passes draw
+// straight into their textures; elsewhere, and always for the literal sequence, they draw
+// into the back buffer's lower-left corner and copy from there. 1 in brixForceCopies
+// keeps the copies even where framebuffer objects exist.
+extern int brixForceCopies;
+int brixRenderToTextureAvailable();
+// 1 when passes draw straight into textures now (available, lean, not forced to copy).
+int brixUseFramebuffers();
+// Makes tex currentTarget and, when brixUseFramebuffers, binds a framebuffer object
+// drawing into it. Pair with brixEndTarget(tex), which copies the corner into tex when no
+// framebuffer object was bound and otherwise draws into the window again.
+void brixBeginTarget(const Texture* tex);
+void brixEndTarget(const Texture* tex);
+// 1 between brixBeginTarget and brixEndTarget with a framebuffer object bound.
+int brixDrawingIntoTexture();
+
 void brixCopyToTexture(const Texture* tex);
 // As brixCopyToTexture, from the framebuffer corner (x, y) instead of (0, 0).
 void brixCopyToTextureFrom(const Texture* tex, int x, int y);

@@ -1,6 +1,7 @@
 #include "show/content.h"
 
 #include "mesh/shapes.h"
+#include "render/passes.h"
 #include "resources/gentex.h"
 #include "resources/jpeg.h"
 #include "show/models.h"
@@ -192,6 +193,8 @@ void buildContentItem(const ContentItem& item) {
 }
 
 void buildShowContent() {
+    // Whether the frame's passes may draw straight into their textures, settled at start.
+    brixRenderToTextureAvailable();
     for (int i = 0; i < showContentCount; i++)
         buildContentItem(showContent[i]);
 }

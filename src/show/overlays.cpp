@@ -15,54 +15,74 @@ static int scatterRandomInt[1024];
 static float scatterRandomFloat[1024];
 static int scatterTablesReady = 0;
 
-void glowChainPass(const TextureArray* chain, int squarings, float radius, int taps,
-                   const Texture* tint) {
-    brixCopyToTexture(&chain->levels[0]);
-    brixPushState();
+// The taps of one level: source (tinted by tint when given) blurred around a circle of
+// the given radius, their mean written over the current target's whole viewport.
+static void drawTaps(const Texture* source, const Texture* destination, const Texture* tint,
+                     float radius, int taps) {
+    brixSetOrtho2D();
+    if (tint)
+        brixBindTexturePair(source, BRIX_TU_CLAMP, tint, BRIX_TU_CLAMP, BRIX_COMBINE_MODULATE);
+    else
+        brixBindTexture(source, BRIX_TU_CLAMP);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_FOG);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glDepthMask(GL_FALSE);
+    float c = (float)(1.0 / taps);
+    glColor4f(c, c, c, c);
+    for (int j = 0; j < taps; j++) {
+        double angle = 2.0 * M_PI * j / taps;
+        float os = (float)(sin(angle) * radius / destination->width);
+        float ot = (float)(cos(angle) * radius / destination->height);
+        if (j == 0) {
+            glDisable(GL_BLEND);
+        } else {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_ONE, GL_ONE);
+        }
+        const float corners[4][4] = {
+            {os, ot, -1, -1}, {1 + os, ot, 1, -1}, {1 + os, 1 + ot, 1, 1}, {os, 1 + ot, -1, 1}};
+        glBegin(GL_POLYGON);
+        for (const float* k : corners) {
+            glMultiTexCoord2fARB(GL_TEXTURE0_ARB, k[0], k[1]);
+            glMultiTexCoord2fARB(GL_TEXTURE1_ARB, k[0], k[1]);
+            glVertex2f(k[2], k[3]);
+        }
+        glEnd();
+    }
+}
+
+static void drawUnitQuad() {
+    glBegin(GL_POLYGON);
+    glTexCoord2f(0, 0);
+    glVertex2f(-1, -1);
+    glTexCoord2f(1, 0);
+    glVertex2f(1, -1);
+    glTexCoord2f(1, 1);
+    glVertex2f(1, 1);
+    glTexCoord2f(0, 1);
+    glVertex2f(-1, 1);
+    glEnd();
+}
+
+// The chain drawn in the back buffer's corner and copied out level by level: the literal
+// sequence, and the way on drivers without framebuffer objects.
+static void glowChainByCopies(const TextureArray* chain, int squarings, float radius, int taps,
+                              const Texture* tint) {
     for (int i = 0; i + 1 < chain->count; i++) {
-        const Texture* source = &chain->levels[i];
         const Texture* destination = &chain->levels[i + 1];
         currentTarget = destination;
-        brixSetOrtho2D();
         // The first tap replaces every pixel of the destination's area, so the lean
         // sequence has nothing to clear.
         if (!brixLeanPasses) {
+            brixSetOrtho2D();
             glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
             glClear(GL_COLOR_BUFFER_BIT);
         }
-        if (i == 0)
-            brixBindTexturePair(source, BRIX_TU_CLAMP, tint, BRIX_TU_CLAMP, BRIX_COMBINE_MODULATE);
-        else
-            brixBindTexture(source, BRIX_TU_CLAMP);
-        glDisable(GL_LIGHTING);
-        glDisable(GL_FOG);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_TEXTURE_GEN_S);
-        glDisable(GL_TEXTURE_GEN_T);
-        glDepthMask(GL_FALSE);
-        float c = (float)(1.0 / taps);
-        glColor4f(c, c, c, c);
-        for (int j = 0; j < taps; j++) {
-            double angle = 2.0 * M_PI * j / taps;
-            float os = (float)(sin(angle) * radius / destination->width);
-            float ot = (float)(cos(angle) * radius / destination->height);
-            if (j == 0) {
-                glDisable(GL_BLEND);
-            } else {
-                glEnable(GL_BLEND);
-                glBlendFunc(GL_ONE, GL_ONE);
-            }
-            const float corners[4][4] = {
-                {os, ot, -1, -1}, {1 + os, ot, 1, -1}, {1 + os, 1 + ot, 1, 1}, {os, 1 + ot, -1, 1}};
-            glBegin(GL_POLYGON);
-            for (const float* k : corners) {
-                glMultiTexCoord2fARB(GL_TEXTURE0_ARB, k[0], k[1]);
-                glMultiTexCoord2fARB(GL_TEXTURE1_ARB, k[0], k[1]);
-                glVertex2f(k[2], k[3]);
-            }
-            glEnd();
-        }
+        drawTaps(&chain->levels[i], destination, i == 0 ? tint : nullptr, radius, taps);
         brixCopyToTexture(destination);
         if (i == 0 && squarings != 0) {
             for (int n = 0; n < squarings; n++) {
@@ -70,20 +90,94 @@ void glowChainPass(const TextureArray* chain, int squarings, float radius, int t
                 glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
                 glEnable(GL_BLEND);
                 glBlendFunc(GL_ZERO, GL_SRC_COLOR);
-                glBegin(GL_POLYGON);
-                glTexCoord2f(0, 0);
-                glVertex2f(-1, -1);
-                glTexCoord2f(1, 0);
-                glVertex2f(1, -1);
-                glTexCoord2f(1, 1);
-                glVertex2f(1, 1);
-                glTexCoord2f(0, 1);
-                glVertex2f(-1, 1);
-                glEnd();
+                drawUnitQuad();
             }
             brixCopyToTexture(destination);
         }
     }
+}
+
+// A texture of level 1's size and format for its taps, which are squared into level 1:
+// a texture cannot be read while it is drawn into.
+static Texture* tapScratch(const Texture* like) {
+    static Texture scratch;
+    if (scratch.glName && scratch.width == like->width && scratch.height == like->height)
+        return &scratch;
+    GLint format = GL_RGBA8;
+    glBindTexture(GL_TEXTURE_2D, like->glName);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    GLuint name = scratch.glName;
+    if (!name) glGenTextures(1, &name);
+    scratch = *like;
+    scratch.glName = name;
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexImage2D(GL_TEXTURE_2D, 0, format, like->width, like->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    // Cleared once: bilinear filtering at the used area's edge reads one texel beyond it.
+    brixBeginTarget(&scratch);
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT | GL_ENABLE_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glPopAttrib();
+    brixEndTarget(&scratch);
+    return &scratch;
+}
+
+// Every level drawn straight into its texture: no copies and nothing drawn over the back
+// buffer. The squarings multiply the taps by themselves through the combiners, up to
+// four factors a pass, into level 1.
+static void glowChainDirect(const TextureArray* chain, int squarings, float radius, int taps,
+                            const Texture* tint) {
+    for (int i = 0; i + 1 < chain->count; i++) {
+        const Texture* destination = &chain->levels[i + 1];
+        bool squared = i == 0 && squarings > 0;
+        const Texture* tapTarget = squared ? tapScratch(destination) : destination;
+        brixBeginTarget(tapTarget);
+        drawTaps(&chain->levels[i], destination, i == 0 ? tint : nullptr, radius, taps);
+        brixEndTarget(tapTarget);
+        if (!squared) continue;
+        // The literal sequence multiplies the copied taps into themselves: factors + 1 of
+        // them. The first pass takes up to four, each further one a factor by blending.
+        brixBeginTarget(destination);
+        brixSetOrtho2D();
+        int factors = squarings + 1, units = factors < 4 ? factors : 4;
+        brixBindTexture(tapTarget, BRIX_TU_CLAMP);
+        for (int u = 1; u < units; u++)
+            brixBindLayer(GL_TEXTURE0_ARB + u, tapTarget, BRIX_TU_CLAMP, BRIX_COMBINE_MODULATE,
+                          BRIX_COMBINE_MODULATE);
+        glActiveTextureARB(GL_TEXTURE0_ARB);
+        glDisable(GL_BLEND);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        static const float corners[4][4] = {
+            {0, 0, -1, -1}, {1, 0, 1, -1}, {1, 1, 1, 1}, {0, 1, -1, 1}};
+        glBegin(GL_POLYGON);
+        for (const float* k : corners) {
+            for (int u = 0; u < units; u++)
+                glMultiTexCoord2fARB(GL_TEXTURE0_ARB + u, k[0], k[1]);
+            glVertex2f(k[2], k[3]);
+        }
+        glEnd();
+        if (factors > units) {
+            brixBindTexture(tapTarget, BRIX_TU_CLAMP);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_ZERO, GL_SRC_COLOR);
+            for (int n = units; n < factors; n++)
+                drawUnitQuad();
+        }
+        brixEndTarget(destination);
+    }
+}
+
+void glowChainPass(const TextureArray* chain, int squarings, float radius, int taps,
+                   const Texture* tint) {
+    // Level 0 holds the scene as drawn in the window, with its multisampling.
+    brixCopyToTexture(&chain->levels[0]);
+    brixPushState();
+    if (brixUseFramebuffers())
+        glowChainDirect(chain, squarings, radius, taps, tint);
+    else
+        glowChainByCopies(chain, squarings, radius, taps, tint);
     brixPopState();
 }
 

@@ -82,24 +82,35 @@ void renderShowFrameAt(float t) {
 
     glowChainPass(renderTargets, 1, 2.0f, 5, texGradient);
     const bool tiles = t >= 18.0f;
-    // Lean: the chain is composed straight into the letterbox and captured from there,
-    // which is what drawing the corner capture back at scale 1 would put there.
-    const bool direct = tiles && brixLeanPasses;
-    currentTarget = tiles && !direct ? texScreen : nullptr;
-    brixComposeTargetChain(renderTargets, 0.0f, 0);
-
-    if (tiles) {
-        // Capture the composed picture, draw it back and dissolve it into leaf tiles.
-        if (direct) {
+    if (tiles && brixUseFramebuffers()) {
+        // The chain composed straight into texScreen, which is then drawn back over the
+        // letterbox: what the capture of a corner compose puts there, without the copy.
+        brixBeginTarget(texScreen);
+        brixComposeTargetChain(renderTargets, 0.0f, 0);
+        brixEndTarget(texScreen);
+        brixBeginFrame(nullptr);
+        brixClearOutsideViewport(1);
+        brixDrawZoomQuad(texScreen, 1.0f, 1.0f, 1.0f, 1.0f, 0);
+    } else {
+        // Lean: the chain is composed straight into the letterbox and captured from there,
+        // which is what drawing the corner capture back at scale 1 would put there.
+        const bool direct = tiles && brixLeanPasses;
+        currentTarget = tiles && !direct ? texScreen : nullptr;
+        brixComposeTargetChain(renderTargets, 0.0f, 0);
+        if (tiles && direct) {
             int x, y, width, height;
             brixOutputViewport(&x, &y, &width, &height);
             brixCopyToTextureFrom(texScreen, x, y);
             brixBeginFrame(nullptr);
-        } else {
+        } else if (tiles) {
             brixCopyToTexture(texScreen);
             brixBeginFrame(&colorBlack);
             brixDrawZoomQuad(texScreen, 1.0f, 1.0f, 1.0f, 1.0f, 0);
         }
+    }
+
+    if (tiles) {
+        // Dissolve the composed picture into leaf tiles.
         float g = brixSaturate((t - 18.0f) * 0.25f);
         float h = brixSaturate((t - 22.0f) * 0.25f);
         float j = brixSaturate(h * L1 * 0.5f);

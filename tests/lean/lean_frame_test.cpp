@@ -65,32 +65,49 @@ TEST(LeanFrame, EverySectionMatchesTheLiteralPassSequence) {
         {"tiles-woodhead", 24.0f, 80}, {"tiles-twirlface", 24.0f, 120},
         {"closing", 29.0f, 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        uint32_t seed = randomState;
-        std::vector<unsigned char> lean = renderFrame(c.t, c.n2, 1, seed);
-        std::vector<unsigned char> literal = renderFrame(c.t, c.n2, 0, seed);
-        EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
-        int worst = 0;
-        long far = 0, lit = 0;
-        std::vector<unsigned char> diff(lean.size());
-        for (size_t i = 0; i < lean.size(); i++) {
-            int d = std::abs((int)lean[i] - (int)literal[i]);
-            worst = std::max(worst, d);
-            if (d > 4) far++;
-            if ((i & 3) != 3 && literal[i] > 8) lit++;
-            diff[i] = (i & 3) == 3 ? 255 : (unsigned char)std::min(255, d * 32);
+    // Straight into textures where the driver has framebuffer objects, and the copies that
+    // drivers without them get, each against the literal sequence.
+    struct Mode {
+        const char* name;
+        int forceCopies;
+    } modes[] = {{"fbo", 0}, {"copies", 1}};
+    if (!brixRenderToTextureAvailable())
+        ADD_FAILURE() << "no framebuffer objects here: only the copies are compared";
+    std::vector<uint32_t> seeds;
+    for (const Mode& m : modes)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(m.name) + " " + c.name);
+            if (!m.forceCopies && !brixRenderToTextureAvailable()) continue;
+            brixForceCopies = m.forceCopies;
+            // Both modes draw a case from the same seed: the one it met in the first mode.
+            size_t index = &c - cases;
+            if (seeds.size() <= index) seeds.push_back(randomState);
+            uint32_t seed = seeds[index];
+            std::vector<unsigned char> lean = renderFrame(c.t, c.n2, 1, seed);
+            brixForceCopies = 0;
+            std::vector<unsigned char> literal = renderFrame(c.t, c.n2, 0, seed);
+            EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+            int worst = 0;
+            long far = 0, lit = 0;
+            std::vector<unsigned char> diff(lean.size());
+            for (size_t i = 0; i < lean.size(); i++) {
+                int d = std::abs((int)lean[i] - (int)literal[i]);
+                worst = std::max(worst, d);
+                if (d > 4) far++;
+                if ((i & 3) != 3 && literal[i] > 8) lit++;
+                diff[i] = (i & 3) == 3 ? 255 : (unsigned char)std::min(255, d * 32);
+            }
+            EXPECT_LE(worst, 4) << far << " channels more than 4 levels apart";
+            EXPECT_GT(lit, 10000) << "the picture is black: nothing compared";
+            // Opaque copies to look at: the letterbox bars hold alpha 0.
+            for (size_t i = 3; i < lean.size(); i += 4)
+                lean[i] = literal[i] = 255;
+            std::string base = "lean/" + std::string(m.name) + "-" + c.name;
+            testWritePng(dir + "/" + base + "-lean.png", lean.data(), screenWidth, screenHeight);
+            testWritePng(dir + "/" + base + "-literal.png", literal.data(), screenWidth,
+                         screenHeight);
+            testWritePng(dir + "/" + base + "-diff32.png", diff.data(), screenWidth, screenHeight);
         }
-        EXPECT_LE(worst, 4) << far << " channels more than 4 levels apart";
-        EXPECT_GT(lit, 10000) << "the picture is black: nothing compared";
-        // Opaque copies to look at: the letterbox bars hold alpha 0.
-        for (size_t i = 3; i < lean.size(); i += 4)
-            lean[i] = literal[i] = 255;
-        std::string base = "lean/" + std::string(c.name);
-        testWritePng(dir + "/" + base + "-lean.png", lean.data(), screenWidth, screenHeight);
-        testWritePng(dir + "/" + base + "-literal.png", literal.data(), screenWidth, screenHeight);
-        testWritePng(dir + "/" + base + "-diff32.png", diff.data(), screenWidth, screenHeight);
-    }
     brixLeanPasses = 1;
 }
 
