@@ -1,6 +1,7 @@
 #include "render/passes.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "render/frame.h"
@@ -62,6 +63,29 @@ void brixBeginTarget(const Texture* tex) {
     if (!name) return;
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, name);
     boundFramebuffer = 1;
+}
+
+const Texture* brixScratchTarget(const Texture* like) {
+    static Texture scratch;
+    if (scratch.glName && scratch.width == like->width && scratch.height == like->height &&
+        scratch.scaleS == like->scaleS && scratch.scaleT == like->scaleT)
+        return &scratch;
+    GLint format = GL_RGBA8;
+    glBindTexture(GL_TEXTURE_2D, like->glName);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    GLuint name = scratch.glName;
+    if (!name) glGenTextures(1, &name);
+    scratch = *like;
+    scratch.glName = name;
+    glBindTexture(GL_TEXTURE_2D, name);
+    // Zero, as the chain's levels are: bilinear filtering at the used area's edge reads
+    // one texel beyond it.
+    size_t bytes = (size_t)like->width * like->height * 4;
+    void* zeros = calloc(1, bytes);
+    glTexImage2D(GL_TEXTURE_2D, 0, format, like->width, like->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 zeros);
+    free(zeros);
+    return &scratch;
 }
 
 void brixEndTarget(const Texture* tex) {

@@ -25,6 +25,10 @@ int brixUseFramebuffers();
 // framebuffer object was bound and otherwise draws into the window again.
 void brixBeginTarget(const Texture* tex);
 void brixEndTarget(const Texture* tex);
+// A texture with the size, used area and format of `like`, zero outside what is drawn
+// into it, for a pass's intermediate result. One is shared by every caller and its
+// content lasts only until the next caller draws into it.
+const Texture* brixScratchTarget(const Texture* like);
 // 1 between brixBeginTarget and brixEndTarget with a framebuffer object bound.
 int brixDrawingIntoTexture();
 

@@ -1,6 +1,7 @@
 #include "show/overlays.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "render/frame.h"
 #include "render/gl.h"
@@ -97,33 +98,6 @@ static void glowChainByCopies(const TextureArray* chain, int squarings, float ra
     }
 }
 
-// A texture of level 1's size and format for its taps, which are squared into level 1:
-// a texture cannot be read while it is drawn into.
-static Texture* tapScratch(const Texture* like) {
-    static Texture scratch;
-    if (scratch.glName && scratch.width == like->width && scratch.height == like->height)
-        return &scratch;
-    GLint format = GL_RGBA8;
-    glBindTexture(GL_TEXTURE_2D, like->glName);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
-    GLuint name = scratch.glName;
-    if (!name) glGenTextures(1, &name);
-    scratch = *like;
-    scratch.glName = name;
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexImage2D(GL_TEXTURE_2D, 0, format, like->width, like->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 nullptr);
-    // Cleared once: bilinear filtering at the used area's edge reads one texel beyond it.
-    brixBeginTarget(&scratch);
-    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT | GL_ENABLE_BIT);
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glPopAttrib();
-    brixEndTarget(&scratch);
-    return &scratch;
-}
-
 // Every level drawn straight into its texture: no copies and nothing drawn over the back
 // buffer. The squarings multiply the taps by themselves through the combiners, up to
 // four factors a pass, into level 1.
@@ -132,7 +106,9 @@ static void glowChainDirect(const TextureArray* chain, int squarings, float radi
     for (int i = 0; i + 1 < chain->count; i++) {
         const Texture* destination = &chain->levels[i + 1];
         bool squared = i == 0 && squarings > 0;
-        const Texture* tapTarget = squared ? tapScratch(destination) : destination;
+        // A texture cannot be read while it is drawn into: the taps to be squared go to a
+        // scratch texture of the level's size first.
+        const Texture* tapTarget = squared ? brixScratchTarget(destination) : destination;
         brixBeginTarget(tapTarget);
         drawTaps(&chain->levels[i], destination, i == 0 ? tint : nullptr, radius, taps);
         brixEndTarget(tapTarget);
@@ -181,6 +157,69 @@ void glowChainPass(const TextureArray* chain, int squarings, float radius, int t
     brixPopState();
 }
 
+// Where the tile mask is empty. In mask coordinates (s, t from 0 to 1 across a tile)
+// nothing the filtering of mip level L can read from the mask is non-zero where s + t is
+// below maskLow[L] or above maskHigh[L], so a tile drawn without those two corners loses
+// only fragments that the alpha test would drop: the same picture for less fill.
+enum { MASK_LEVELS = 16 };
+static GLuint maskMeasured = 0;
+static int maskLevelCount = 0;
+static float maskLow[MASK_LEVELS], maskHigh[MASK_LEVELS];
+
+static void measureMask(const Texture* mask) {
+    maskMeasured = mask->glName;
+    maskLevelCount = 0;
+    // Only a mask spanning its texture: then the texture matrix leaves s + t a line.
+    if (mask->scaleS != 1.0f || mask->scaleT != 1.0f) return;
+    glBindTexture(GL_TEXTURE_2D, mask->glName);
+    unsigned char* alpha = (unsigned char*)malloc((size_t)mask->width * mask->height);
+    if (!alpha) return;
+    for (int level = 0; level < MASK_LEVELS; level++) {
+        GLint w = 0, h = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &w);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &h);
+        if (w <= 0 || h <= 0 || w > mask->width || h > mask->height) break;
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, level, GL_ALPHA, GL_UNSIGNED_BYTE, alpha);
+        // Bilinear filtering reads a texel from anywhere within one texel of its centre;
+        // half a texel more for rounding.
+        float low = 2.0f, high = 0.0f;
+        for (int j = 0; j < h; j++)
+            for (int i = 0; i < w; i++) {
+                if (!alpha[j * w + i]) continue;
+                float sum = ((float)i + 0.5f) / w + ((float)j + 0.5f) / h;
+                low = fminf(low, sum - 1.5f / w - 1.5f / h);
+                high = fmaxf(high, sum + 1.5f / w + 1.5f / h);
+            }
+        maskLow[level] = low;
+        maskHigh[level] = high;
+        maskLevelCount = level + 1;
+        if (w == 1 && h == 1) break;
+    }
+    free(alpha);
+}
+
+struct TileVertex {
+    float x, y, s, t, ms, mt;
+};
+
+// Keeps the part of polygon `in` (n corners) where sign * (ms + mt - limit) >= 0.
+static int clipTile(const TileVertex* in, int n, float limit, float sign, TileVertex* out) {
+    int m = 0;
+    for (int k = 0; k < n; k++) {
+        const TileVertex& a = in[k];
+        const TileVertex& b = in[(k + 1) % n];
+        float da = sign * (a.ms + a.mt - limit), db = sign * (b.ms + b.mt - limit);
+        if (da >= 0) out[m++] = a;
+        if ((da >= 0) != (db >= 0)) {
+            float f = da / (da - db);
+            out[m++] = {a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f,    a.s + (b.s - a.s) * f,
+                        a.t + (b.t - a.t) * f, a.ms + (b.ms - a.ms) * f, a.mt + (b.mt - a.mt) * f};
+        }
+    }
+    return m;
+}
+
 void tileScatterPass(const Texture* source, const Texture* mask, int columns, int rows, float size,
                      float jitter, float phase, float scatter, float opacity, uint32_t flags) {
     if (!scatterTablesReady) {
@@ -193,6 +232,28 @@ void tileScatterPass(const Texture* source, const Texture* mask, int columns, in
         }
         scatterTablesReady = 1;
     }
+    // The corners are cut only where the alpha test drops what the mask leaves empty,
+    // and only while drawing in the lean sequence.
+    bool cut = brixLeanPasses && (flags & BRIX_RF_BLEND_ALPHA);
+    float low = -1.0f, high = 3.0f;
+    if (cut) {
+        if (maskMeasured != mask->glName) measureMask(mask);
+        // The finest mip level a tile can read: its side of size x sqrt 2 in the 2D
+        // coordinates, on the viewport's shorter axis, against the mask's texels.
+        int x, y, width, height;
+        brixOutputViewport(&x, &y, &width, &height);
+        float side = size * 1.41421356f * 0.5f * (float)(width < height ? width : height);
+        int texels = mask->width > mask->height ? mask->width : mask->height;
+        float lod = side > 0 ? log2f(1.41421356f * texels / side) : 99.0f;
+        // Nearest-mip filtering reads the level nearest the detail, trilinear also the next.
+        bool trilinear = ((mask->unitFlags | BRIX_TU_CLAMP) & BRIX_TU_TRILINEAR) != 0;
+        int last = lod <= 0 ? 0 : trilinear ? (int)ceilf(lod) : (int)floorf(lod + 0.5f);
+        if (last >= maskLevelCount) cut = false;
+        for (int level = 0; cut && level <= last; level++) {
+            low = level == 0 ? maskLow[0] : fminf(low, maskLow[level]);
+            high = level == 0 ? maskHigh[0] : fmaxf(high, maskHigh[level]);
+        }
+    }
     int p = (int)(1024.0f * phase);
     brixBegin2D(flags);
     brixBindTexturePair(source, 0, mask, BRIX_TU_CLAMP, BRIX_COMBINE_MODULATE);
@@ -202,7 +263,7 @@ void tileScatterPass(const Texture* source, const Texture* mask, int columns, in
         glColor4f(opacity, opacity, opacity, opacity);
 
     static const float maskCoords[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    glBegin(GL_QUADS);
+    glBegin(cut ? GL_TRIANGLES : GL_QUADS);
     for (int row = 0; row < rows; row++) {
         for (int column = 0; column < columns; column++) {
             int cell = row * columns + column;
@@ -216,11 +277,33 @@ void tileScatterPass(const Texture* source, const Texture* mask, int columns, in
             float cx = 2.0f * s0 - 1.0f + jx;
             float cy = 2.0f * t0 - 1.0f + jy;
             const float sourceCoords[4][2] = {{s0, t0}, {s1, t0}, {s1, t1}, {s0, t1}};
+            TileVertex corners[4];
             for (int n = 0; n < 4; n++) {
                 int k = (q + 256 * n) & 1023;
-                glMultiTexCoord2fARB(GL_TEXTURE0_ARB, sourceCoords[n][0], sourceCoords[n][1]);
-                glMultiTexCoord2fARB(GL_TEXTURE1_ARB, maskCoords[n][0], maskCoords[n][1]);
-                glVertex2f(cx + size * scatterSin[k], cy + size * scatterCos[k]);
+                corners[n] = {cx + size * scatterSin[k], cy + size * scatterCos[k],
+                              sourceCoords[n][0],        sourceCoords[n][1],
+                              maskCoords[n][0],          maskCoords[n][1]};
+            }
+            if (!cut) {
+                for (const TileVertex& v : corners) {
+                    glMultiTexCoord2fARB(GL_TEXTURE0_ARB, v.s, v.t);
+                    glMultiTexCoord2fARB(GL_TEXTURE1_ARB, v.ms, v.mt);
+                    glVertex2f(v.x, v.y);
+                }
+                continue;
+            }
+            // The tile is a parallelogram, so every attribute is affine across it and the
+            // cut polygon carries exactly the values the whole quad had there.
+            TileVertex half[6], kept[8];
+            int n = clipTile(corners, 4, low, 1.0f, half);
+            n = clipTile(half, n, high, -1.0f, kept);
+            for (int k = 1; k + 1 < n; k++) {
+                const TileVertex* fan[3] = {&kept[0], &kept[k], &kept[k + 1]};
+                for (const TileVertex* v : fan) {
+                    glMultiTexCoord2fARB(GL_TEXTURE0_ARB, v->s, v->t);
+                    glMultiTexCoord2fARB(GL_TEXTURE1_ARB, v->ms, v->mt);
+                    glVertex2f(v->x, v->y);
+                }
             }
         }
     }
