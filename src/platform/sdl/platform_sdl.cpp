@@ -236,9 +236,10 @@ void sysDestroyWindow(SysWindow* window) {
     // (a handful of bytes per window), so stale handles never dangle.
     if (!window || !window->sdl) return;
     if (window->proc) window->proc(window, SYS_WM_DESTROY, 0, 0);
-    // Input still waiting in the display connection for this window is taken into SDL's
-    // queue first; once the window is gone SDL would drop it (a key pressed while the
-    // window is replaced).
+    // Input typed into this window is taken into SDL's queue first; once the window is
+    // gone SDL would drop it (a key pressed while the window is replaced). Hiding waits
+    // for the server to unmap it, so every key it got is in the connection by then.
+    SDL_HideWindow(window->sdl);
     SDL_PumpEvents();
     untrackWindow(window);
     SDL_DestroyWindow(window->sdl);
