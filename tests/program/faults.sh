@@ -236,11 +236,13 @@ escape_loading)
     expect_end 0 "" 120
     ;;
 escape_first_window)
-    # Escape typed into the first window (with FSAA): the show keeps it across the
-    # multisample window that replaces the first one. The first window is held up for a
-    # while, so that the key surely reaches it and not the multisample one.
+    # Escape typed into the first window (windowed, with FSAA): the show keeps it across
+    # the multisample window that replaces the first one. The first window is held up for
+    # a while, so that the key surely reaches it and not the multisample one. Windowed,
+    # since leaving full screen makes SDL read pending input on its own.
     start_case LD_PRELOAD="$FAULT_INJECT" BRIX_FAULT_HOLD_FIRST_WINDOW_MS=3000
-    run_defaults
+    wait_dialog
+    keys space Tab Tab space Return
     xdotool search --sync --onlyvisible --name '^SORVEN 02$' >/dev/null
     [ -z "$(visible '^SORVEN 02 $')" ] || fail "the multisample window came before the key"
     # To whichever window has the keyboard: the pointer's, as no window manager runs.
