@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -35,10 +36,15 @@ int sendByte(int fd, char byte) {
     return send(fd, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1;
 }
 
-// Reads one byte within timeoutMs; 0 on end of file, timeout or error.
+// Reads one byte within timeoutMs (a signal may lengthen the wait); 0 on end of file,
+// timeout or error.
 char receiveByte(int fd, int timeoutMs) {
     struct pollfd p = {fd, POLLIN, 0};
-    if (poll(&p, 1, timeoutMs) <= 0) return 0;
+    int ready;
+    do
+        ready = poll(&p, 1, timeoutMs);
+    while (ready < 0 && errno == EINTR); // Ctrl-C during the start is no reason to give up
+    if (ready <= 0) return 0;
     char byte = 0;
     return read(fd, &byte, 1) == 1 ? byte : 0;
 }
