@@ -238,8 +238,7 @@ escape_loading)
 escape_first_window)
     # Escape typed into the first window (windowed, with FSAA): the show keeps it across
     # the multisample window that replaces the first one. The first window is held up for
-    # a while, so that the key surely reaches it and not the multisample one. Windowed,
-    # since leaving full screen makes SDL read pending input on its own.
+    # a while, so that the key surely reaches it and not the multisample one.
     start_case LD_PRELOAD="$FAULT_INJECT" BRIX_FAULT_HOLD_FIRST_WINDOW_MS=3000
     wait_dialog
     keys space Tab Tab space Return
