@@ -6,10 +6,12 @@ packages=(
     build-essential cmake pkg-config
     libsdl2-dev libjpeg62-turbo-dev libvorbis-dev libkissfft-dev libstb-dev
     libgl-dev libglu1-mesa-dev libgl1-mesa-dri
-    libgtk-3-dev libfreetype-dev fonts-dejavu-core libebur128-dev
+    libgtk-3-dev libx11-dev libxrandr-dev libfreetype-dev fonts-dejavu-core libebur128-dev
     libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
     libgtest-dev googletest
     xvfb xauth xdotool x11-apps x11-utils imagemagick vorbis-tools ffmpeg
+    # The full-screen fault cases: a real X server with modes to switch between.
+    xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
     file dpkg-dev desktop-file-utils
     clang libclang-rt-14-dev
     apitrace

@@ -3,8 +3,11 @@
 #include "app/app.h"
 #include "app/options.h"
 #include "app/record.h"
+#include "platform/platform.h"
 
 int main(int argc, char** argv) {
+    int helper = sysRunHelper(argc, argv);
+    if (helper >= 0) return helper;
     brixTuneHeap();
     ShowOptions options;
     int code = brixCommandLine(argc, argv, &options);

@@ -112,6 +112,12 @@ void sysCatchStopRequests(std::atomic<int>* counter);
 
 void sysSleep(int milliseconds);
 
+// Helper processes that a backend starts from the program's own executable (the SDL
+// backend's display guardian, which restores the display mode after an abnormal end).
+// main calls this first: when argv names such a helper it runs it and returns its exit
+// code; otherwise it returns -1 at once.
+int sysRunHelper(int argc, char** argv);
+
 // The folder of the running program's executable, without a trailing separator, into
 // out (size bytes, NUL-terminated). Its length, or 0 when it cannot be told or does not fit.
 int sysExecutableDir(char* out, int size);

@@ -123,6 +123,14 @@ void sysCatchStopRequests(std::atomic<int>*) {}
 // Sleeps at least this long.
 void sysSleep(int) {}
 
+// Runs a helper process of the backend when argv names one, returning its exit code;
+// otherwise -1 at once (main calls it first). A backend whose display modes do not outlive
+// the process needs none: Win32 puts the registry's mode back itself when a program that
+// switched with CDS_FULLSCREEN ends, however it ends.
+int sysRunHelper(int, char**) {
+    return -1;
+}
+
 // The folder that holds the running program's executable file, as an absolute path with
 // no trailing separator, written NUL-terminated into out (size bytes). Returns the
 // length, or 0 when the system cannot tell or the path does not fit (out is then "").

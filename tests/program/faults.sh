@@ -83,6 +83,51 @@ expect_end() {
 # The show's window, as soon as it is there.
 show_window() { wait_window '^SORVEN 02 ?$' 120 || fail "no show window"; }
 
+# The full-screen cases run on Xorg's dummy driver (xorg_run.sh), whose desktop is
+# 1024 x 768; the show switches it to 640 x 480.
+DESKTOP=1024x768
+current_mode() { xrandr --current | awk '/\*/ {print $1; exit}'; }
+screen_size() { xrandr --current | sed -n 's/.*current \([0-9]*\) x \([0-9]*\),.*/\1x\2/p'; }
+
+# Starts the show in full screen at 640 x 480 with FSAA (two windows, two switches) and
+# extra environment settings "$@"; waits for the switch and the multisample window, and
+# notes the display guardian, the show's one child.
+GUARDIAN=
+start_full_screen() {
+    [ "$(current_mode)" = $DESKTOP ] || fail "desktop mode $(current_mode), expected $DESKTOP"
+    SHOW_ARGS=(--no-dialog --fullscreen --mode 640x480)
+    start_case "$@"
+    wait_window '^SORVEN 02 $' 60 >/dev/null || fail "no multisample window"
+    [ "$(current_mode)" = 640x480 ] || fail "mode $(current_mode) in full screen, expected 640x480"
+    GUARDIAN=$(pgrep -P "$(cat "$WORK/show.pid")")
+    [ -n "$GUARDIAN" ] || fail "no display guardian"
+    [ "$(cat "/proc/$GUARDIAN/comm")" = sorven02-guard ] || fail "the show's child is not the guardian"
+}
+
+# After the end: the desktop's mode back within a few seconds, and the guardian gone
+# (xorg_run.sh makes this script adopt and reap it when the show dies first). $1: whether
+# the guardian must have restored the mode ("guardian") or the show itself ("show").
+expect_restored() {
+    for _ in $(seq 1 50); do
+        [ "$(current_mode)" = $DESKTOP ] && [ "$(screen_size)" = $DESKTOP ] && break
+        sleep 0.1
+    done
+    [ "$(current_mode)" = $DESKTOP ] || fail "mode $(current_mode) after the end, expected $DESKTOP"
+    [ "$(screen_size)" = $DESKTOP ] || fail "screen $(screen_size) after the end, expected $DESKTOP"
+    for _ in $(seq 1 50); do
+        [ -e "/proc/$GUARDIAN" ] || break
+        sleep 0.1
+    done
+    [ ! -e "/proc/$GUARDIAN" ] || fail "the display guardian outlived the show"
+    if [ "$1" = guardian ]; then
+        grep -q "display mode restored after an abnormal end" "$WORK/show.err" ||
+            fail "the guardian did not restore the mode"
+    else
+        ! grep -q "restored after an abnormal end" "$WORK/show.err" ||
+            fail "the guardian restored the mode after a clean end"
+    fi
+}
+
 before=
 start_case() {
     before=$(snapshot)
@@ -191,13 +236,56 @@ escape_loading)
     expect_end 0 "" 120
     ;;
 escape_first_window)
-    # Escape into the first show window there is, with FSAA: the first window, unless
-    # the multisample window has replaced it already (Xvfb's GL makes that quick).
-    start_case
-    run_defaults
-    win=$(show_window)
-    xdotool key --window "$win" Escape
+    # Escape typed into the first window (windowed, with FSAA): the show keeps it across
+    # the multisample window that replaces the first one. The first window is held up for
+    # a while, so that the key surely reaches it and not the multisample one.
+    start_case LD_PRELOAD="$FAULT_INJECT" BRIX_FAULT_HOLD_FIRST_WINDOW_MS=3000
+    wait_dialog
+    keys space Tab Tab space Return
+    xdotool search --sync --onlyvisible --name '^SORVEN 02$' >/dev/null
+    [ -z "$(visible '^SORVEN 02 $')" ] || fail "the multisample window came before the key"
+    # To whichever window has the keyboard: the pointer's, as no window manager runs.
+    xdotool key Escape
+    [ -z "$(visible '^SORVEN 02 $')" ] || fail "the multisample window came before the key"
     expect_end 0 "" 120
+    ;;
+fullscreen_sigkill)
+    start_full_screen
+    kill -KILL "$(cat "$WORK/show.pid")"
+    code=$(wait_exit 10)
+    [ "$code" = 137 ] || fail "exit code $code after SIGKILL"
+    expect_restored guardian
+    ;;
+fullscreen_crash)
+    # A null pointer written through at the next buffer swap: the show still dies of
+    # SIGSEGV, and the mode is back.
+    start_full_screen LD_PRELOAD="$FAULT_INJECT" BRIX_FAULT_CRASH_ON_FILE="$WORK/crash"
+    touch "$WORK/crash"
+    code=$(wait_exit 60)
+    [ "$code" = 139 ] || fail "exit code $code, expected 139 (SIGSEGV)"
+    expect_restored guardian
+    ;;
+fullscreen_lost_connection)
+    # The X server drops the show's connection (xkill): Xlib ends the process.
+    start_full_screen
+    xkill -id "$(visible '^SORVEN 02 $' | head -1)" >/dev/null
+    code=$(wait_exit 10)
+    [ "$code" != timeout ] || fail "no end after the lost connection"
+    [ "$code" -lt 128 ] || fail "died by signal $((code - 128)) after the lost connection"
+    expect_restored guardian
+    ;;
+fullscreen_escape)
+    start_full_screen
+    xdotool key Escape
+    expect_end 0 "" 30
+    expect_restored show
+    ;;
+fullscreen_fatal)
+    read -r offset size < <(member data/crack.jpg)
+    garble $((offset + size / 2)) 64
+    start_full_screen
+    expect_end 1 "error decoding data/crack.jpg: "
+    expect_restored show
     ;;
 sigterm_show | sigint_show | sighup_show)
     signal=${CASE%_show}

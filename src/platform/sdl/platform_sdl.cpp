@@ -11,6 +11,7 @@
 #include <deque>
 
 #include "platform/sdl/gtk_box.h"
+#include "platform/sdl/guardian.h"
 
 struct SysWindow {
     SDL_Window* sdl;
@@ -197,6 +198,13 @@ int sysChangeDisplayMode(SysWindow* window, const SysDisplayMode* mode) {
         found = 1;
     }
     if (!found) return SYS_DISP_CHANGE_BADMODE;
+    // A real switch: from here on the guardian puts the desktop's mode back should the
+    // show die without doing so.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && !strcmp(driver, "x11") && SDL_GetDesktopDisplayMode(0, &desktop) == 0 &&
+        (desktop.w != wanted.w || desktop.h != wanted.h ||
+         desktop.refresh_rate != wanted.refresh_rate))
+        guardianStart();
     if (SDL_SetWindowDisplayMode(window->sdl, &wanted) != 0) return SYS_DISP_CHANGE_FAILED;
     if (SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN) != 0)
         return SYS_DISP_CHANGE_FAILED;
@@ -212,6 +220,8 @@ int sysRestoreDisplayMode() {
             if (SDL_SetWindowFullscreen(w->sdl, 0) != 0) result = SYS_DISP_CHANGE_FAILED;
         }
     }
+    // Done with the guardian; if the restore failed it tries on its own.
+    guardianEnd(result == SYS_DISP_CHANGE_SUCCESSFUL);
     return result;
 }
 
@@ -226,9 +236,10 @@ void sysDestroyWindow(SysWindow* window) {
     // (a handful of bytes per window), so stale handles never dangle.
     if (!window || !window->sdl) return;
     if (window->proc) window->proc(window, SYS_WM_DESTROY, 0, 0);
-    // Input still waiting in the display connection for this window is taken into SDL's
-    // queue first; once the window is gone SDL would drop it (a key pressed while the
-    // window is replaced).
+    // Input typed into this window is taken into SDL's queue first; once the window is
+    // gone SDL would drop it (a key pressed while the window is replaced). Hiding waits
+    // for the server to unmap it, so every key it got is in the connection by then.
+    SDL_HideWindow(window->sdl);
     SDL_PumpEvents();
     untrackWindow(window);
     SDL_DestroyWindow(window->sdl);
@@ -345,6 +356,10 @@ int sysOpenHeadless(int width, int height, int samples) {
     if (!window) return 0;
     SysGLContext context = sysCreateGLContext(window);
     return context && sysMakeCurrent(window, context);
+}
+
+int sysRunHelper(int argc, char** argv) {
+    return guardianMain(argc, argv);
 }
 
 int sysStderrIsTerminal() {

@@ -317,6 +317,11 @@ void sysSleep(int milliseconds) {
     Sleep((DWORD)milliseconds);
 }
 
+int sysRunHelper(int, char**) {
+    // A mode set with CDS_FULLSCREEN dies with the process: no guardian is needed.
+    return -1;
+}
+
 double sysMilliseconds() {
     static LARGE_INTEGER frequency;
     if (!frequency.QuadPart) QueryPerformanceFrequency(&frequency);
