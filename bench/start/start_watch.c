@@ -64,6 +64,8 @@ static int ignoreXErrors(Display* d, XErrorEvent* e) {
 
 int main(int argc, char** argv) {
     int whole = 0, first = 2;
+    // START_WATCH_VERBOSE=1: every swap's time on stderr, to see where the loading goes.
+    const int verbose = getenv("START_WATCH_VERBOSE") != NULL;
     if (argc < 4) {
         fprintf(stderr, "usage: start_watch PROBE.so [--whole] -- PROGRAM [ARGS...]\n");
         return 2;
@@ -135,6 +137,10 @@ int main(int argc, char** argv) {
             ssize_t n = read(swaps[0], &at, sizeof at);
             if (n == (ssize_t)sizeof at) {
                 swapCount++;
+                if (verbose)
+                    fprintf(stderr, "swap %d at %.1f ms after %s\n", swapCount,
+                            (at - (returnAt ? returnAt : start)) / 1e6,
+                            returnAt ? "Return" : "start");
                 if (!frameAt && lastSwap && at - lastSwap > 1500000000LL) frameAt = at;
                 lastSwap = at;
             } else if (n == 0) {

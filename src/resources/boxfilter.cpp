@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "core/error.h"
+
 #include "render/gl.h"
 #include "core/scratch.h"
 
@@ -35,13 +37,28 @@ static void upload(int level, int width, int height, const unsigned char* texels
                  texels);
 }
 
-void brixBuildBoxMipmaps(int width, int height, const unsigned char* pixels) {
-    // Whatever unpacking the caller left set, these rows are tightly packed.
+// Whatever unpacking the caller left set, our rows are tightly packed. Undone with
+// glPopClientAttrib.
+static void packTightly() {
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+}
+
+// Levels 2 on, each halved in place from the one before, from level 1 of w x h.
+static void uploadSmallerLevels(int w, int h, unsigned char* level) {
+    for (int n = 2; w > 1 || h > 1; n++) {
+        halve(w, h, level, level);
+        w = w > 1 ? w / 2 : 1;
+        h = h > 1 ? h / 2 : 1;
+        upload(n, w, h, level);
+    }
+}
+
+void brixBuildBoxMipmaps(int width, int height, const unsigned char* pixels) {
+    packTightly();
     if (width == 1 && height == 1) {
         upload(0, 1, 1, pixels);
         glPopClientAttrib();
@@ -59,12 +76,48 @@ void brixBuildBoxMipmaps(int width, int height, const unsigned char* pixels) {
     halve(width, height, pixels, level);
     upload(1, w, h, level);
     upload(0, width, height, pixels);
-    for (int n = 2; w > 1 || h > 1; n++) {
-        halve(w, h, level, level);
-        w = w > 1 ? w / 2 : 1;
-        h = h > 1 ? h / 2 : 1;
-        upload(n, w, h, level);
-    }
+    uploadSmallerLevels(w, h, level);
     brixTempFree(mark);
     glPopClientAttrib();
+}
+
+void brixBeginBoxMipmaps(BoxMipmapStream* s, int width, int height) {
+    s->width = width;
+    s->height = height;
+    s->rowsDone = 0;
+    const int w = width / 2, h = height / 2;
+    s->mark = brixTempAlloc(0);
+    s->level1 = (unsigned char*)brixTempAlloc((unsigned)((size_t)w * h * 4));
+    packTightly();
+    // Storage for the chain, level 1 first for the reason given above; the texels come
+    // later through sub-image uploads.
+    upload(1, w, h, nullptr);
+    upload(0, width, height, nullptr);
+    glPopClientAttrib();
+}
+
+void brixBoxMipmapRows(BoxMipmapStream* s, const unsigned char* rows, int count) {
+    if (count <= 0) return;
+    if (s->rowsDone % 2 || s->rowsDone + count > s->height)
+        brixFatal("mip chain: rows given out of order");
+    packTightly();
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, s->rowsDone, s->width, count, GL_RGBA, GL_UNSIGNED_BYTE,
+                    rows);
+    glPopClientAttrib();
+    // Each pair of rows makes one row of level 1; a last odd row has no pair and makes
+    // none, as in the whole-picture halving.
+    const size_t row = (size_t)s->width * 4;
+    const size_t row1 = (size_t)(s->width / 2) * 4;
+    for (int r = 0; r + 1 < count; r += 2)
+        halve(s->width, 2, rows + r * row, s->level1 + (size_t)((s->rowsDone + r) / 2) * row1);
+    s->rowsDone += count;
+}
+
+void brixEndBoxMipmaps(BoxMipmapStream* s) {
+    const int w = s->width / 2, h = s->height / 2;
+    packTightly();
+    glTexSubImage2D(GL_TEXTURE_2D, 1, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, s->level1);
+    uploadSmallerLevels(w, h, s->level1);
+    glPopClientAttrib();
+    brixTempFree(s->mark);
 }

@@ -120,6 +120,19 @@ void jpegReadRows(JpegReader* r, unsigned char* out, size_t stride) {
     }
 }
 
+// Decodes the next count rows into rows stride bytes apart.
+void jpegReadSomeRows(JpegReader* r, unsigned char* out, size_t stride, int count) {
+    jpeg_decompress_struct* cinfo = &r->cinfo;
+    for (int done = 0; done < count;) {
+        JSAMPROW rows[4];
+        int want = count - done;
+        if (want > 4) want = 4;
+        for (int i = 0; i < want; i++)
+            rows[i] = out + stride * (done + i);
+        done += (int)jpeg_read_scanlines(cinfo, rows, (JDIMENSION)want);
+    }
+}
+
 void jpegClose(JpegReader* r) {
     jpeg_finish_decompress(&r->cinfo);
     jpeg_destroy_decompress(&r->cinfo);
@@ -132,6 +145,44 @@ void jpegClose(JpegReader* r) {
 int textureSize(int size) {
     if (size == 1) return 1;
     return brixPow2Size(size);
+}
+
+// Rows decoded and sent to the GL at a time: a few hundred KiB for the widest pictures,
+// where a whole picture would be 16 MiB of memory to touch only to be copied once.
+enum { BAND_ROWS = 32 };
+
+// Makes band rows first .. first + count - 1 of the texture from the decoded picture
+// rows at their start (imageRows of them, RGBA from libjpeg): opaque white right of the
+// picture and below it, the alpha image's red channel as alpha, or with no colour image
+// the picture's red channel as alpha on white; then the filter on every picture texel.
+void finishRows(unsigned char* band, size_t rowBytes, int first, int imageRows, int count,
+                int width, bool colour, const unsigned char* alpha, PixelFilter filter) {
+    const size_t widthBytes = (size_t)width * 4;
+    for (int i = 0; i < imageRows; i++)
+        memset(band + i * rowBytes + widthBytes, 255, rowBytes - widthBytes);
+    memset(band + (size_t)imageRows * rowBytes, 255, (size_t)(count - imageRows) * rowBytes);
+    if (colour && !alpha && !filter) return;
+    for (int i = 0; i < imageRows; i++) {
+        unsigned char* t = band + i * rowBytes;
+        const unsigned char* a = alpha ? alpha + (size_t)(first + i) * width * 3 : nullptr;
+        for (int c = 0; c < width; c++, t += 4) {
+            if (!colour) {
+                t[3] = t[0];
+                t[0] = t[1] = t[2] = 255;
+            } else if (a) {
+                t[3] = a[(size_t)c * 3];
+            }
+            if (filter) {
+                uint32_t in = (uint32_t)t[0] | (uint32_t)t[1] << 8 | (uint32_t)t[2] << 16 |
+                              (uint32_t)t[3] << 24;
+                uint32_t out = filter(in);
+                t[0] = (unsigned char)out;
+                t[1] = (unsigned char)(out >> 8);
+                t[2] = (unsigned char)(out >> 16);
+                t[3] = (unsigned char)(out >> 24);
+            }
+        }
+    }
 }
 
 } // namespace
@@ -164,7 +215,7 @@ Texture* brixLoadTexture(const char* colourPath, const char* alphaPath, PixelFil
     int alphaWidth = 0, alphaHeight = 0;
     if (colourPath && alphaPath) alpha = brixDecodeJpeg(alphaPath, &alphaWidth, &alphaHeight);
 
-    // The picture is decoded straight into the upload buffer as RGBA: with only an alpha
+    // The picture is decoded straight into the upload bands as RGBA: with only an alpha
     // image, that image's pixels are turned into white texels below.
     const char* picturePath = colourPath ? colourPath : alphaPath;
     JpegReader reader;
@@ -185,57 +236,55 @@ Texture* brixLoadTexture(const char* colourPath, const char* alphaPath, PixelFil
                    height);
     }
 
-    // The upload buffer comes from the scratch pool, whose pages stay mapped from one
-    // texture to the next; fresh memory costs more to touch than decoding fills it.
+    // Rows go to the GL in bands, through the mip chain that streams them, or all at once
+    // for a single level and for images too thin to halve in two directions.
     const size_t rowBytes = (size_t)width2 * 4;
-    const size_t bytes = rowBytes * height2;
+    const bool streamed = !(effective & BRIX_TU_NO_MIPMAPS) && width2 > 1 && height2 > 1;
+    const int bandRows = streamed ? BAND_ROWS : height2;
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    BoxMipmapStream chain;
+    if (streamed) brixBeginBoxMipmaps(&chain, width2, height2);
+
+    // The band buffer comes from the scratch pool, whose pages stay mapped from one
+    // texture to the next; fresh memory costs more to touch than decoding fills it.
+    const size_t bytes = rowBytes * bandRows;
     void* mark = brixTempAlloc(0);
     const bool scratch = bytes <= SCRATCH_POOL_SIZE / 2;
-    unsigned char* upload =
+    unsigned char* band =
         scratch ? (unsigned char*)brixTempAlloc((unsigned)bytes) : (unsigned char*)malloc(bytes);
-    if (!upload) {
+    if (!band) {
         jpegAbandon((j_common_ptr)&reader.cinfo);
         brixFatalf("error loading %s: out of memory for a %d x %d texture", picturePath, width2,
                    height2);
     }
-    if (!scratch) reader.err.owned[1] = upload;
-    jpegReadRows(&reader, upload, rowBytes);
+    if (!scratch) reader.err.owned[1] = band;
+    for (int first = 0; first < height2; first += bandRows) {
+        const int count = height2 - first < bandRows ? height2 - first : bandRows;
+        const int imageRows = first >= height ? 0 : height - first < count ? height - first : count;
+        jpegReadSomeRows(&reader, band, rowBytes, imageRows);
+        finishRows(band, rowBytes, first, imageRows, count, width, colourPath != nullptr, alpha,
+                   filter);
+        if (streamed) brixBoxMipmapRows(&chain, band, count);
+    }
     jpegClose(&reader);
 
-    // Padding: opaque white right of the image and below it.
-    for (int r = 0; r < height; r++)
-        memset(upload + r * rowBytes + (size_t)width * 4, 255, (size_t)(width2 - width) * 4);
-    memset(upload + (size_t)height * rowBytes, 255, (size_t)(height2 - height) * rowBytes);
-
-    if (!colourPath || alpha || filter) {
-        for (int r = 0; r < height; r++) {
-            unsigned char* t = upload + r * rowBytes;
-            const unsigned char* a = alpha ? alpha + (size_t)r * width * 3 : nullptr;
-            for (int c = 0; c < width; c++, t += 4) {
-                if (!colourPath) {
-                    t[3] = t[0];
-                    t[0] = t[1] = t[2] = 255;
-                } else if (a) {
-                    t[3] = a[(size_t)c * 3];
-                }
-                if (filter) {
-                    uint32_t in = (uint32_t)t[0] | (uint32_t)t[1] << 8 | (uint32_t)t[2] << 16 |
-                                  (uint32_t)t[3] << 24;
-                    uint32_t out = filter(in);
-                    t[0] = (unsigned char)out;
-                    t[1] = (unsigned char)(out >> 8);
-                    t[2] = (unsigned char)(out >> 16);
-                    t[3] = (unsigned char)(out >> 24);
-                }
-            }
-        }
-    }
+    if (!streamed && (effective & BRIX_TU_NO_MIPMAPS))
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width2, height2, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     band);
+    else if (!streamed)
+        brixBuildBoxMipmaps(width2, height2, band);
+    // The band lies above the chain's level 1 in the pool: released first.
+    if (scratch)
+        brixTempFree(mark);
+    else
+        free(band);
+    if (streamed) brixEndBoxMipmaps(&chain);
 
     // The record last, so that nothing is left behind when a file is refused.
     Texture* texture = (Texture*)calloc(1, sizeof(Texture));
     if (!texture) brixFatalf("error loading %s: out of memory", picturePath);
-    GLuint name = 0;
-    glGenTextures(1, &name);
     texture->glName = name;
     texture->unitFlags = effective;
     texture->width = width2;
@@ -244,18 +293,7 @@ Texture* brixLoadTexture(const char* colourPath, const char* alphaPath, PixelFil
     texture->scaleS = (float)((double)width / width2 * scale.x);
     texture->scaleT = (float)((double)height / height2 * scale.y);
 
-    glBindTexture(GL_TEXTURE_2D, name);
-    if (effective & BRIX_TU_NO_MIPMAPS)
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width2, height2, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     upload);
-    else
-        brixBuildBoxMipmaps(width2, height2, upload);
-
     free(alpha);
-    if (scratch)
-        brixTempFree(mark);
-    else
-        free(upload);
     brixProgress();
     return texture;
 }

@@ -45,8 +45,12 @@ void glTexImage2D(GLenum, GLint, GLint, GLsizei width, GLsizei height, GLint, GL
                   const void* pixels) {
     volatile unsigned sum = 0;
     const unsigned char* p = (const unsigned char*)pixels;
-    for (size_t i = 0; i < (size_t)width * (size_t)height * 4; i++)
+    for (size_t i = 0; p && i < (size_t)width * (size_t)height * 4; i++)
         sum += p[i];
+}
+void glTexSubImage2D(GLenum target, GLint level, GLint, GLint, GLsizei width, GLsizei height,
+                     GLenum format, GLenum type, const void* pixels) {
+    glTexImage2D(target, level, 0, width, height, 0, format, type, pixels);
 }
 void glGetIntegerv(GLenum name, GLint* value) {
     if (name == GL_MAX_TEXTURE_SIZE) *value = fuzzMaxTextureSize;

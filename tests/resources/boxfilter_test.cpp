@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "fixtures.h"
@@ -44,6 +45,24 @@ TEST_F(BoxFilterTest, SameChainAsGluBuild2DMipmaps) {
         ASSERT_EQ(ours.size(), glu.size());
         for (size_t level = 0; level < glu.size(); level++)
             EXPECT_EQ(ours[level], glu[level]) << "level " << level;
+
+        // Level 0 given in bands of rows, as the JPEG loader gives it: bands of 6 leave
+        // a shorter last band (64 and 32 rows) or only one band (2 rows).
+        if (w > 1 && h > 1) {
+            GLuint streamed;
+            glGenTextures(1, &streamed);
+            glBindTexture(GL_TEXTURE_2D, streamed);
+            BoxMipmapStream chain;
+            brixBeginBoxMipmaps(&chain, w, h);
+            for (int row = 0; row < h; row += 6)
+                brixBoxMipmapRows(&chain, &pixels[(size_t)row * w * 4], std::min(6, h - row));
+            brixEndBoxMipmaps(&chain);
+            std::vector<std::vector<unsigned char>> bands = readChain(streamed);
+            ASSERT_EQ(bands.size(), glu.size());
+            for (size_t level = 0; level < glu.size(); level++)
+                EXPECT_EQ(bands[level], glu[level]) << "streamed, level " << level;
+            glDeleteTextures(1, &streamed);
+        }
         glDeleteTextures(2, names);
     }
 }
