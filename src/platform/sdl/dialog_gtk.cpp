@@ -187,6 +187,9 @@ bool gtkReady() {
         // Keep the C locale: number formatting elsewhere must not follow the desktop's.
         gtk_disable_setlocale();
         g_setenv("NO_AT_BRIDGE", "1", FALSE);
+        // Our windows draw no GL through GTK: without this GDK probes GLX when it opens
+        // the display, loading the whole GL driver before the dialog can show.
+        g_setenv("GDK_GL", "disable", FALSE);
         state = gtk_init_check(nullptr, nullptr) ? 1 : -1;
     }
     return state > 0;
