@@ -60,6 +60,17 @@ TEST_F(MusicTrack, LoudnessAndPeaksLeaveHeadroom) {
     EXPECT_LT(l.truePeakDbfs, -1.0);
 }
 
+// Every pattern of the main part sounds clearly different from the one before: new
+// chords, melody, bass figure, drum fill or arrangement. A pattern that repeats the last
+// one measures about 2 dB here (humanised velocities and noise voices differ on every
+// play), so the floor is twice that.
+TEST_F(MusicTrack, AdjacentPatternsDifferClearly) {
+    std::vector<double> d = music::adjacentPatternDistances(heard().mono, heard().audio.rate);
+    ASSERT_GE(d.size(), (size_t)mainTo);
+    for (int p = (int)mainFrom; p + 1 < (int)mainTo; p++)
+        EXPECT_GE(d[p], 4.0) << "patterns " << p << " and " << p + 1;
+}
+
 // The live frame clock never lines up with the music the same way twice, and the show
 // has no frame-rate limit, so the beat behaviour must hold whatever the phase of the
 // frames against the beat and whatever the frame rate.

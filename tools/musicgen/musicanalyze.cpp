@@ -163,6 +163,20 @@ int main(int argc, char** argv) {
                at(0.99), v.back());
     }
 
+    std::vector<double> distance = music::adjacentPatternDistances(mono, audio.rate);
+    printf("\nadjacent patterns, RMS step-spectrum difference in dB (p to p + 1):\n");
+    double sum = 0.0, least = 1e9;
+    int pairs = 0;
+    for (size_t p = 0; p < distance.size(); p++) {
+        printf("  %2zu-%-2zu %5.2f%s", p, p + 1, distance[p], p % 6 == 5 ? "\n" : "");
+        if (p >= 8 && p + 1 < 27) {
+            sum += distance[p];
+            least = std::min(least, distance[p]);
+            pairs++;
+        }
+    }
+    if (pairs) printf("\n  patterns 8 to 26: mean %.2f dB, least %.2f dB\n", sum / pairs, least);
+
     music::Loudness loud;
     if (music::measureLoudness(audio, loud))
         printf("\nintegrated loudness %.2f LUFS, true peak %.2f dBTP, sample peak %.2f dBFS\n",

@@ -25,10 +25,16 @@ const Chord chordE{40, {56, 59, 64}};
 const Chord chordEm{40, {55, 59, 64}};
 
 // i-VI-III-VII carries the verses, iv-i-VI-V turns them around through the major
-// dominant, VI-VII-v-i opens up the breakdown.
+// dominant, VI-VII-v-i opens up the breakdown. The second theme (patterns 16 to 24)
+// moves to VI-III-VII-i and answers itself with VI-III-iv-V. Every second pattern of the
+// first part takes a variant that ends on the dominant, so no pattern repeats the last.
 const Chord* const progA[4] = {&chordAm, &chordF, &chordC, &chordG};
+const Chord* const progA2[4] = {&chordAm, &chordF, &chordDm, &chordE};
 const Chord* const progB[4] = {&chordDm, &chordAm, &chordF, &chordE};
+const Chord* const progB2[4] = {&chordDm, &chordG, &chordC, &chordE};
 const Chord* const progC[4] = {&chordF, &chordG, &chordEm, &chordAm};
+const Chord* const progD[4] = {&chordF, &chordC, &chordG, &chordAm};
+const Chord* const progD2[4] = {&chordF, &chordC, &chordDm, &chordE};
 
 // Melodies, one pattern each, as "note:steps" tokens ('-' rests), written over the
 // progression they belong to.
@@ -52,10 +58,27 @@ const char* const melodyC = "A5:6 G5:2 F5:4 C5:4 "
                             "B4:6 D5:2 G5:8 "
                             "G5:6 E5:2 B4:4 E5:4 "
                             "C5:4 E5:4 A5:8";
+// The second theme: wider leaps and longer notes over progD (D1, D3) and progD2 (D2, D4).
+const char* const melodyD1 = "C6:4 A5:2 F5:2 A5:4 C6:2 D6:2 "
+                             "E6:4 C6:2 G5:2 E5:4 G5:4 "
+                             "D6:6 B5:2 G5:4 D5:4 "
+                             "E5:2 A5:2 C6:2 E6:2 D6:4 C6:4";
+const char* const melodyD2 = "A5:2 C6:2 F6:4 E6:2 C6:2 A5:4 "
+                             "G5:2 C6:2 E6:4 D6:2 C6:2 G5:4 "
+                             "F5:2 A5:2 D6:4 C6:2 A5:2 F5:4 "
+                             "G#5:4 B5:4 E6:4 -:4";
+const char* const melodyD3 = "F5:1 A5:1 C6:2 -:2 C6:2 A5:2 C6:2 F6:4 "
+                             "E6:3 D6:1 C6:2 G5:2 E5:2 G5:2 C6:4 "
+                             "B5:3 A5:1 G5:2 D5:2 B4:2 D5:2 G5:4 "
+                             "A5:2 C6:2 E6:4 C6:4 A5:4";
+const char* const melodyD4 = "C6:4 A5:2 C6:2 F6:4 C6:4 "
+                             "E6:4 C6:2 E6:2 G5:4 C6:4 "
+                             "D6:4 A5:2 F5:2 D6:4 A5:4 "
+                             "B5:4 G#5:4 E5:8";
 
 // What plays in one pattern.
 struct Plan {
-    char prog;      // 'A', 'B' or 'C'
+    char prog;      // 'A', 'a' (A's variant), 'B', 'b', 'C', 'D' or 'd'
     int kick;       // 0 none, 1 half time, 2 every beat, 3 every beat but the last bar,
                     // 4 two-step, 5 busier two-step
     float kickVel;  // the build hits a little softer, so the drop into the main part lands
@@ -63,7 +86,8 @@ struct Plan {
     bool ghostClap; // one more clap before the last downbeat
     int hats;       // 0 none, 1 off-beat eighths, 2 sixteenths
     bool openHats;  // open hats on the off-beats
-    int bass;       // 0 none, 1 held roots, 2 off-beat eighths, 3 octave eighths, 4 stepping
+    int bass;       // 0 none, 1 held roots, 2 off-beat eighths, 3 octave eighths, 4 stepping,
+                    // 5 stepping with octave pushes
     float padVel, padBright;
     const char* lead; // melody or null
     float leadVel, leadBright;
@@ -71,7 +95,8 @@ struct Plan {
     int arp;         // 0 none, else the figure
     float arpVel, arpBright;
     bool crash;
-    int fill;  // 0 none, 1 snare fill on the last beat, 2 snare roll build-up
+    int fill;  // 0 none, 1 snare fill on the last beat, 2 snare roll build-up, 3 two-hit
+               // pickup, 4 offbeat pickup
     int sweep; // 0 none, 1 rising over this pattern, 2 falling
 };
 
@@ -79,41 +104,56 @@ struct Plan {
 const Plan plans[31] = {
    //prog kick kickV  clap ghost  hats open   bass padV   padB   lead      leadV  leadB  dbl    arp arpV   arpB   crash  fill sweep
     {'A', 0,   0.0f,  0,   false, 0,   false, 0,   0.55f, 0.05f, nullptr,  0.0f,  0.0f,  false, 1,  0.45f, 0.10f, false, 0,   0}, // 0 intro
-    {'A', 0,   0.0f,  0,   false, 0,   false, 0,   0.75f, 0.15f, nullptr,  0.0f,  0.0f,  false, 1,  0.60f, 0.20f, false, 0,   0},
+    {'A', 0,   0.0f,  0,   false, 0,   false, 0,   0.75f, 0.15f, nullptr,  0.0f,  0.0f,  false, 2,  0.60f, 0.20f, false, 0,   0},
     {'A', 1,   1.00f, 1,   false, 1,   false, 0,   0.80f, 0.20f, nullptr,  0.0f,  0.0f,  false, 1,  0.70f, 0.30f, true,  0,   0}, // 2 logo
-    {'A', 1,   1.00f, 1,   false, 1,   false, 1,   0.80f, 0.25f, nullptr,  0.0f,  0.0f,  false, 1,  0.75f, 0.40f, false, 0,   0},
+    {'A', 1,   1.00f, 1,   false, 1,   false, 1,   0.80f, 0.25f, nullptr,  0.0f,  0.0f,  false, 3,  0.75f, 0.40f, false, 0,   0},
     {'A', 1,   1.00f, 1,   false, 2,   false, 2,   0.80f, 0.30f, nullptr,  0.0f,  0.0f,  false, 2,  0.75f, 0.50f, true,  0,   0}, // 4 credits
-    {'A', 1,   1.00f, 1,   false, 2,   false, 2,   0.80f, 0.30f, nullptr,  0.0f,  0.0f,  false, 2,  0.80f, 0.55f, false, 0,   0},
+    {'a', 1,   1.00f, 1,   false, 2,   false, 2,   0.80f, 0.30f, nullptr,  0.0f,  0.0f,  false, 4,  0.80f, 0.55f, false, 0,   0},
     {'B', 1,   1.00f, 0,   false, 2,   false, 2,   0.85f, 0.35f, nullptr,  0.0f,  0.0f,  false, 2,  0.80f, 0.65f, false, 0,   1}, // 6 build
     {'B', 3,   0.95f, 0,   false, 2,   false, 2,   0.85f, 0.40f, nullptr,  0.0f,  0.0f,  false, 2,  0.80f, 0.75f, false, 2,   1},
-    {'A', 4,   1.00f, 2,   false, 2,   false, 4,   0.70f, 0.30f, nullptr,  0.0f,  0.0f,  false, 3,  0.70f, 0.60f, true,  0,   0}, // 8 main
-    {'A', 4,   1.00f, 2,   false, 2,   false, 4,   0.70f, 0.30f, nullptr,  0.0f,  0.0f,  false, 3,  0.75f, 0.65f, false, 0,   0},
-    {'B', 4,   1.00f, 2,   false, 2,   false, 4,   0.70f, 0.35f, nullptr,  0.0f,  0.0f,  false, 3,  0.75f, 0.70f, false, 0,   0},
-    {'B', 4,   1.00f, 2,   false, 2,   false, 4,   0.70f, 0.35f, nullptr,  0.0f,  0.0f,  false, 3,  0.75f, 0.70f, false, 1,   0},
-    {'A', 4,   1.00f, 2,   false, 2,   true,  4,   0.65f, 0.35f, melodyA,  0.80f, 0.55f, false, 0,  0.0f,  0.0f,  true,  0,   0}, // 12 lead
-    {'A', 4,   1.00f, 2,   false, 2,   true,  4,   0.65f, 0.35f, melodyA2, 0.80f, 0.60f, false, 0,  0.0f,  0.0f,  false, 0,   0},
-    {'B', 4,   1.00f, 2,   false, 2,   true,  4,   0.65f, 0.35f, melodyB,  0.80f, 0.60f, false, 0,  0.0f,  0.0f,  false, 0,   0},
-    {'B', 4,   1.00f, 2,   true,  2,   true,  4,   0.65f, 0.35f, melodyB2, 0.80f, 0.65f, false, 0,  0.0f,  0.0f,  false, 1,   0},
-    {'C', 0,   1.00f, 2,   false, 1,   false, 1,   0.95f, 0.55f, melodyC,  0.75f, 0.45f, false, 1,  0.60f, 0.50f, true,  0,   0}, // 16 breakdown
-    {'C', 1,   1.00f, 2,   false, 1,   false, 1,   0.95f, 0.60f, melodyC,  0.85f, 0.60f, false, 1,  0.70f, 0.70f, false, 2,   1},
-    {'A', 5,   1.00f, 2,   false, 2,   true,  3,   0.60f, 0.35f, nullptr,  0.0f,  0.0f,  false, 4,  0.75f, 0.70f, true,  0,   0}, // 18 drop
-    {'A', 5,   1.00f, 2,   true,  2,   true,  3,   0.60f, 0.35f, nullptr,  0.0f,  0.0f,  false, 4,  0.80f, 0.75f, false, 0,   0},
-    {'B', 5,   1.00f, 2,   false, 2,   true,  3,   0.60f, 0.40f, nullptr,  0.0f,  0.0f,  false, 4,  0.80f, 0.80f, false, 0,   0},
-    {'B', 5,   1.00f, 2,   true,  2,   true,  3,   0.60f, 0.40f, nullptr,  0.0f,  0.0f,  false, 4,  0.80f, 0.80f, false, 1,   0},
-    {'A', 5,   1.00f, 2,   false, 2,   true,  4,   0.65f, 0.40f, melodyA,  0.85f, 0.70f, true,  3,  0.50f, 0.60f, true,  0,   0}, // 22 climax
-    {'A', 5,   1.00f, 2,   true,  2,   true,  4,   0.65f, 0.40f, melodyA2, 0.85f, 0.75f, true,  3,  0.50f, 0.60f, false, 0,   0},
-    {'B', 5,   1.00f, 2,   false, 2,   true,  3,   0.65f, 0.45f, melodyB,  0.85f, 0.75f, true,  3,  0.50f, 0.65f, false, 0,   0},
-    {'B', 5,   1.00f, 2,   true,  2,   true,  3,   0.65f, 0.45f, melodyB2, 0.85f, 0.80f, true,  3,  0.50f, 0.65f, false, 1,   0},
+    {'A', 4,   1.00f, 2,   false, 2,   false, 4,   0.70f, 0.30f, nullptr,  0.0f,  0.0f,  false, 3,  0.70f, 0.60f, true,  3,   0}, // 8 main
+    {'a', 5,   1.00f, 2,   false, 2,   true,  5,   0.70f, 0.30f, nullptr,  0.0f,  0.0f,  false, 2,  0.75f, 0.65f, false, 1,   0},
+    {'B', 4,   1.00f, 2,   false, 2,   false, 4,   0.70f, 0.35f, nullptr,  0.0f,  0.0f,  false, 4,  0.75f, 0.70f, false, 3,   0},
+    {'b', 5,   1.00f, 2,   false, 2,   true,  5,   0.70f, 0.35f, nullptr,  0.0f,  0.0f,  false, 1,  0.75f, 0.70f, false, 1,   0},
+    {'A', 4,   1.00f, 2,   false, 2,   true,  4,   0.65f, 0.35f, melodyA,  0.80f, 0.55f, false, 0,  0.0f,  0.0f,  true,  3,   0}, // 12 lead
+    {'A', 5,   1.00f, 2,   false, 1,   false, 5,   0.65f, 0.35f, melodyA2, 0.80f, 0.60f, false, 3,  0.45f, 0.50f, false, 4,   0},
+    {'B', 4,   1.00f, 2,   false, 2,   true,  4,   0.65f, 0.35f, melodyB,  0.80f, 0.60f, false, 0,  0.0f,  0.0f,  false, 3,   0},
+    {'B', 5,   1.00f, 2,   true,  2,   false, 5,   0.65f, 0.35f, melodyB2, 0.80f, 0.65f, false, 4,  0.45f, 0.55f, false, 1,   0},
+    {'D', 0,   1.00f, 2,   false, 1,   false, 1,   0.95f, 0.55f, melodyD1, 0.75f, 0.45f, false, 1,  0.60f, 0.50f, true,  3,   0}, // 16 second theme
+    {'d', 1,   1.00f, 2,   false, 1,   false, 1,   0.95f, 0.60f, melodyD2, 0.85f, 0.60f, false, 2,  0.70f, 0.70f, false, 2,   1},
+    {'D', 5,   1.00f, 2,   false, 2,   true,  3,   0.60f, 0.35f, melodyD1, 0.70f, 0.55f, false, 4,  0.65f, 0.70f, true,  3,   0}, // 18 drop
+    {'d', 4,   1.00f, 2,   true,  2,   true,  5,   0.60f, 0.35f, melodyD2, 0.70f, 0.55f, false, 2,  0.70f, 0.75f, false, 1,   0},
+    {'D', 5,   1.00f, 2,   false, 2,   false, 3,   0.60f, 0.40f, melodyD3, 0.75f, 0.60f, false, 4,  0.70f, 0.80f, false, 3,   0},
+    {'d', 4,   1.00f, 2,   true,  2,   true,  4,   0.60f, 0.40f, melodyD4, 0.75f, 0.60f, false, 1,  0.70f, 0.80f, false, 1,   0},
+    {'D', 5,   1.00f, 2,   false, 2,   true,  4,   0.65f, 0.40f, melodyD1, 0.85f, 0.70f, true,  3,  0.50f, 0.60f, true,  3,   0}, // 22 climax
+    {'d', 5,   1.00f, 2,   true,  2,   false, 5,   0.65f, 0.40f, melodyD2, 0.85f, 0.75f, true,  2,  0.50f, 0.60f, false, 4,   0},
+    {'D', 5,   1.00f, 2,   false, 2,   true,  3,   0.65f, 0.45f, melodyD3, 0.85f, 0.75f, true,  4,  0.50f, 0.65f, false, 3,   0},
+    {'B', 4,   1.00f, 2,   true,  2,   true,  3,   0.65f, 0.45f, melodyB2, 0.85f, 0.80f, true,  3,  0.50f, 0.65f, false, 1,   0},
     {'C', 4,   1.00f, 2,   false, 2,   false, 1,   0.85f, 0.50f, melodyC,  0.80f, 0.55f, false, 1,  0.60f, 0.60f, false, 0,   0}, // 26 turn
     {'A', 1,   1.00f, 1,   false, 2,   false, 2,   0.75f, 0.35f, melodyA,  0.60f, 0.40f, false, 2,  0.60f, 0.50f, true,  0,   2}, // 27 closing
-    {'A', 1,   1.00f, 1,   false, 1,   false, 1,   0.75f, 0.30f, melodyA2, 0.50f, 0.30f, false, 2,  0.55f, 0.40f, false, 0,   0},
+    {'A', 1,   1.00f, 1,   false, 1,   false, 1,   0.75f, 0.30f, melodyA2, 0.50f, 0.30f, false, 3,  0.55f, 0.40f, false, 0,   0},
     {'A', 0,   0.0f,  0,   false, 0,   false, 1,   0.75f, 0.25f, nullptr,  0.0f,  0.0f,  false, 1,  0.50f, 0.30f, false, 0,   0},
-    {'A', 0,   0.0f,  0,   false, 0,   false, 0,   0.70f, 0.20f, nullptr,  0.0f,  0.0f,  false, 1,  0.40f, 0.20f, false, 0,   0},
+    {'A', 0,   0.0f,  0,   false, 0,   false, 0,   0.70f, 0.20f, nullptr,  0.0f,  0.0f,  false, 2,  0.40f, 0.20f, false, 0,   0},
 };
 // clang-format on
 
 const Chord* const* progression(char p) {
-    return p == 'B' ? progB : p == 'C' ? progC : progA;
+    switch (p) {
+    case 'a':
+        return progA2;
+    case 'B':
+        return progB;
+    case 'b':
+        return progB2;
+    case 'C':
+        return progC;
+    case 'D':
+        return progD;
+    case 'd':
+        return progD2;
+    default:
+        return progA;
+    }
 }
 
 int parseNote(const char* s) {
@@ -227,13 +267,18 @@ struct Composer {
                     add(instBass, b0 + 2 * k, 1.3, note, humanVel((k & 1) ? 0.8f : 0.95f, 0.08f),
                         0.35f);
                 }
-            } else if (pl.bass == 4) {
-                // Steps against the two-step kick: long on the kicks, short pushes between.
-                static const int at[6] = {0, 3, 6, 10, 13, 14};
-                static const double len[6] = {2.5, 0.8, 2.0, 2.5, 0.8, 1.5};
-                static const int up[6] = {0, 12, 0, 0, 12, 0};
+            } else if (pl.bass >= 4) {
+                // Steps against the two-step kick: long on the kicks, short pushes between;
+                // the second figure pushes up an octave on the off-beats instead.
+                static const int atSteps[2][6] = {{0, 3, 6, 10, 13, 14}, {0, 2, 6, 8, 11, 14}};
+                static const double lens[2][6] = {{2.5, 0.8, 2.0, 2.5, 0.8, 1.5},
+                                                  {1.5, 1.3, 1.5, 2.5, 1.3, 1.5}};
+                static const int ups[2][6] = {{0, 12, 0, 0, 12, 0}, {0, 12, 0, 0, 12, 12}};
+                const int* at = atSteps[pl.bass - 4];
+                const double* len = lens[pl.bass - 4];
+                const int* up = ups[pl.bass - 4];
                 for (int k = 0; k < 6; k++) {
-                    int note = ch.root + up[k] + ((lastBar && k == 5) ? 12 : 0);
+                    int note = ch.root + up[k] + ((pl.bass == 4 && lastBar && k == 5) ? 12 : 0);
                     add(instBass, b0 + at[k], len[k], note, humanVel(k == 0 ? 1.0f : 0.85f, 0.08f),
                         0.4f);
                 }
@@ -262,6 +307,13 @@ struct Composer {
             static const float vels[4] = {0.45f, 0.55f, 0.7f, 0.85f};
             for (int k = 0; k < 4; k++)
                 add(instSnare, base + 60 + k, 0, 0, vels[k], 0, 0, 0.25f);
+        } else if (pl.fill == 3) {
+            add(instSnare, base + 62, 0, 0, 0.5f, 0, 0, 0.15f);
+            add(instSnare, base + 63, 0, 0, 0.7f, 0, 0, 0.2f);
+        } else if (pl.fill == 4) {
+            static const int at[3] = {57, 59, 62};
+            for (int k = 0; k < 3; k++)
+                add(instSnare, base + at[k], 0, 0, 0.45f + 0.15f * k, 0, 0, 0.12f);
         } else if (pl.fill == 2) {
             // Quarters, eighths, then sixteenths, rising in level and brightness.
             for (int s = 0; s < 64; s++) {

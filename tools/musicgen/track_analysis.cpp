@@ -161,4 +161,49 @@ std::vector<double> patternLoudness(const DecodedAudio& audio) {
     return out;
 }
 
+namespace {
+
+constexpr int distanceBands = 24;
+
+// Step-by-step band spectra of one pattern, in dB.
+std::vector<float> patternProfile(const std::vector<float>& mono, int rate, int pattern) {
+    static int edges[distanceBands + 1];
+    if (!edges[distanceBands]) {
+        for (int b = 0; b <= distanceBands; b++)
+            edges[b] = std::max(1 + b, (int)lround(pow(512.0, (double)b / distanceBands)));
+    }
+    std::vector<float> profile;
+    float bins[SPECTRUM_BINS];
+    const double stepSeconds = patternSeconds / 64.0;
+    for (int s = 0; s < 64; s++) {
+        double mid = (pattern * 64 + s + 0.5) * stepSeconds;
+        brixSpectrumEndingAt(mono.data(), 0, (long long)mono.size(),
+                             (long long)(mid * rate) + SPECTRUM_WINDOW / 2, bins);
+        for (int b = 0; b < distanceBands; b++) {
+            double sum = 0.0;
+            for (int k = edges[b]; k < std::min(edges[b + 1], (int)SPECTRUM_BINS); k++)
+                sum += bins[k];
+            profile.push_back((float)std::max(-60.0, 20.0 * log10(sum + 1e-9)));
+        }
+    }
+    return profile;
+}
+
+} // namespace
+
+std::vector<double> adjacentPatternDistances(const std::vector<float>& mono, int rate) {
+    std::vector<double> out;
+    int patterns = (int)(mono.size() / (patternSeconds * rate));
+    std::vector<float> prev = patternProfile(mono, rate, 0);
+    for (int p = 0; p + 1 < patterns; p++) {
+        std::vector<float> next = patternProfile(mono, rate, p + 1);
+        double sum = 0.0;
+        for (size_t i = 0; i < prev.size(); i++)
+            sum += (double)(next[i] - prev[i]) * (next[i] - prev[i]);
+        out.push_back(sqrt(sum / prev.size()));
+        prev.swap(next);
+    }
+    return out;
+}
+
 } // namespace music

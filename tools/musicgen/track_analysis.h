@@ -58,4 +58,11 @@ bool measureLoudness(const DecodedAudio& audio, Loudness& out);
 // Loudness of each whole pattern in LUFS (-inf for silence): the arc of the arrangement.
 std::vector<double> patternLoudness(const DecodedAudio& audio);
 
+// How clearly each pattern differs from the next: for every 16th step of both patterns,
+// the spectrum of the 1024 samples around the step's middle, summed into 24 log-spaced
+// bands from 43 Hz to 22 kHz, in dB (floor -60); the result for pattern p is the RMS of
+// the dB differences between pattern p and p + 1 at the same steps. A pattern that
+// repeats the one before gives about 0; a new chord, melody or drum part gives several dB.
+std::vector<double> adjacentPatternDistances(const std::vector<float>& mono, int rate);
+
 } // namespace music
