@@ -3,10 +3,16 @@
 // same analysis clock as the live show, run from the start of the music), or from the
 // command line.
 //
-//   framegen [--size 1280x720] [--aspect 16:9] [--columns 3] [--label] -o out.png MOMENT...
+//   framegen [--size 1280x720] [--aspect 16:9] [--columns 3] [--label] [--luma]
+//            -o out.png MOMENT...
+//   framegen --review [--fonts DIR] -o sheet.png
 //   MOMENT: T | T:N2 | T:N2:L0,L1,L2,L3   (T in patterns)
 //
-// One moment writes one picture; several write a contact sheet at half size.
+// One moment writes one picture; several write a contact sheet at half size. --luma
+// prints each frame's mean luma (0-255). --review writes the review sheet: one frame per
+// half pattern over the whole show, with the beat counts the live show has there, and
+// the section and the scene written under each.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +34,8 @@
 #include "show/timeline.h"
 #include "core/math.h"
 #include "lib/image_io.h"
+#include "show/scenes.h"
+#include "text.h"
 
 namespace {
 
@@ -50,9 +58,33 @@ void analyseUpTo(MusicReader* music, float time) {
     brixAnalyzeAt(brixMusicFrameAt(time * 4.8), spectrumOfMusic, music);
 }
 
+const char* sceneName(float t, int beats2) {
+    float local;
+    SceneFunction s = showSceneAt(t, beats2, &local);
+    return s == sceneAargh       ? "Aargh"
+           : s == sceneTreehand  ? "Treehand"
+           : s == sceneWoodhead  ? "Woodhead"
+           : s == sceneTwirlface ? "Twirlface"
+                                 : "Twisthead";
+}
+
+const char* sectionName(float t) {
+    return t < 8.0f ? "opening" : t < 27.0f ? (t < 18.0f ? "middle" : "middle, tiles") : "closing";
+}
+
+// Mean luma (0-255, Rec. 601 weights) of an RGBA frame.
+double meanLuma(const std::vector<unsigned char>& rgba) {
+    double sum = 0.0;
+    size_t n = rgba.size() / 4;
+    for (size_t i = 0; i < n; i++)
+        sum += 0.299 * rgba[4 * i] + 0.587 * rgba[4 * i + 1] + 0.114 * rgba[4 * i + 2];
+    return n ? sum / n : 0.0;
+}
+
 void usage() {
     fprintf(stderr, "usage: framegen [--size WxH] [--aspect 4:3|16:10|16:9] [--columns N] "
-                    "[--label] -o out.png T[:N2[:L0,L1,L2,L3]]...\n");
+                    "[--label] [--luma] -o out.png T[:N2[:L0,L1,L2,L3]]...\n"
+                    "       framegen --review [--fonts DIR] -o sheet.png\n");
     exit(2);
 }
 
@@ -61,7 +93,8 @@ void usage() {
 int main(int argc, char** argv) {
     int width = 1280, height = 720, columns = 3;
     float ratio = 16.0f / 9.0f;
-    bool label = false;
+    bool label = false, luma = false, review = false;
+    std::string fontDir = "/usr/share/fonts/truetype/dejavu";
     const char* out = nullptr;
     std::vector<Moment> moments;
     for (int i = 1; i < argc; i++) {
@@ -75,6 +108,12 @@ int main(int argc, char** argv) {
             columns = atoi(argv[++i]);
         } else if (!strcmp(argv[i], "--label")) {
             label = true;
+        } else if (!strcmp(argv[i], "--luma")) {
+            luma = true;
+        } else if (!strcmp(argv[i], "--review")) {
+            review = true;
+        } else if (!strcmp(argv[i], "--fonts") && i + 1 < argc) {
+            fontDir = argv[++i];
         } else if (!strcmp(argv[i], "-o") && i + 1 < argc) {
             out = argv[++i];
         } else {
@@ -90,6 +129,19 @@ int main(int argc, char** argv) {
             }
             moments.push_back(m);
         }
+    }
+    Font* font = nullptr;
+    if (review) {
+        // The middle of every half pattern of the music (31.5 patterns long).
+        if (!moments.empty()) usage();
+        for (int k = 0; k < 63; k++) {
+            Moment m;
+            m.time = 0.25f + 0.5f * (float)k;
+            moments.push_back(m);
+        }
+        columns = 8;
+        font = openFont(fontDir + "/DejaVuSans.ttf");
+        if (!font) return 1;
     }
     if (!out || moments.empty() || columns < 1) usage();
 
@@ -114,11 +166,17 @@ int main(int argc, char** argv) {
     }
 
     int sheetColumns = moments.size() == 1 ? 1 : columns;
-    int scale = moments.size() == 1 ? 1 : 2;
-    int cellW = width / scale, cellH = height / scale;
+    int scale = moments.size() == 1 ? 1 : review ? 4 : 2;
+    int cellW = width / scale, pictureH = height / scale;
+    // The review sheet writes two lines under each picture.
+    const float textSize = 15.0f;
+    int captionH = review ? 44 : 0;
+    int cellH = pictureH + captionH;
     int sheetRows = ((int)moments.size() + sheetColumns - 1) / sheetColumns;
-    std::vector<unsigned char> sheet((size_t)cellW * sheetColumns * cellH * sheetRows * 3, 0);
+    int sheetW = cellW * sheetColumns, sheetH = cellH * sheetRows;
+    std::vector<unsigned char> sheet((size_t)sheetW * sheetH * 3, 0);
     std::vector<unsigned char> frame((size_t)width * height * 4);
+    Gray captions = makeGray(review ? sheetW : 1, review ? sheetH : 1, 0.0f);
 
     for (size_t n = 0; n < moments.size(); n++) {
         const Moment& m = moments[n];
@@ -141,12 +199,14 @@ int main(int argc, char** argv) {
         GLenum error = glGetError();
         if (error != GL_NO_ERROR)
             fprintf(stderr, "framegen: GL error 0x%x at t=%g\n", error, m.time);
-        printf("t=%.3f N2=%d levels %.3f %.3f %.3f %.3f\n", m.time, beatCount[2], bandLevel[0],
+        printf("t=%.3f N2=%d levels %.3f %.3f %.3f %.3f", m.time, beatCount[2], bandLevel[0],
                bandLevel[1], bandLevel[2], bandLevel[3]);
+        if (luma) printf(" scene %s luma %.2f", sceneName(m.time, beatCount[2]), meanLuma(frame));
+        printf("\n");
 
         int cx = (int)(n % sheetColumns) * cellW, cy = (int)(n / sheetColumns) * cellH;
-        size_t stride = (size_t)cellW * sheetColumns * 3;
-        for (int y = 0; y < cellH; y++) {
+        size_t stride = (size_t)sheetW * 3;
+        for (int y = 0; y < pictureH; y++) {
             for (int x = 0; x < cellW; x++) {
                 for (int c = 0; c < 3; c++) {
                     int sum = 0;
@@ -161,8 +221,31 @@ int main(int argc, char** argv) {
                 }
             }
         }
+        if (review) {
+            char first[64], second[64];
+            snprintf(first, sizeof first, "%.2f  %s", m.time, sectionName(m.time));
+            snprintf(second, sizeof second, "%s  (N2 %d)", sceneName(m.time, beatCount[2]),
+                     beatCount[2]);
+            float baseline = (float)(cy + pictureH) + 4.0f + capHeight(font, textSize);
+            drawText(captions, font, first, textSize, 0.0f, (float)cx + 6.0f, baseline);
+            drawText(captions, font, second, textSize, 0.0f, (float)cx + 6.0f,
+                     baseline + textSize * 1.25f);
+        }
     }
-    if (!writePng(out, sheet.data(), cellW * sheetColumns, cellH * sheetRows, 3)) {
+    if (review) {
+        // Light text on a dark strip, cells parted by a thin gap.
+        for (int y = 0; y < sheetH; y++)
+            for (int x = 0; x < sheetW; x++) {
+                bool strip = y % cellH >= pictureH, gap = x % cellW == cellW - 1;
+                if (!strip && !gap) continue;
+                float v = gap ? 0.0f : at(captions, x, y);
+                unsigned char g = (unsigned char)lroundf(36.0f + v * (235.0f - 36.0f));
+                for (int c = 0; c < 3; c++)
+                    sheet[((size_t)y * sheetW + x) * 3 + c] = gap ? 0 : g;
+            }
+        closeFont(font);
+    }
+    if (!writePng(out, sheet.data(), sheetW, sheetH, 3)) {
         fprintf(stderr, "framegen: cannot write %s\n", out);
         return 1;
     }
