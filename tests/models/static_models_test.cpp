@@ -21,12 +21,13 @@ struct Expected {
 };
 
 // Frames as the scenes draw them: models 2 to 4 are turned 180 degrees about z (up is -y),
-// model 5 has its up along -z.
+// model 5 has its up along -z. The treehand stands a unit in front of the origin, towards
+// its scene's camera.
 const Expected kModels[STATIC_MODEL_COUNT] = {
     {"meshModel1", 7685, 14592, 387, true, 0, 0, 0, 1.0f, 0.35f},
-    {"meshModel2", 32400, 51200, 6888, false, 0, 0, 0, 0.75f, 0.3f},
+    {"meshModel2", 32400, 51200, 6888, false, 0, 0, 0, 0.9f, 0.3f},
     {"meshModel3", 18850, 24128, 6784, true, 0, -0.5f, 0, 1.6f, 0.4f},
-    {"meshModel4", 98412, 32804, 82008, true, 0, 1.0f, 0, 3.0f, 0.8f},
+    {"meshModel4", 98412, 32804, 82008, true, 0, 1.0f, -1.0f, 4.1f, 0.8f},
     {"meshModel5", 5939, 11264, 305, true, 0, 0, 0, 1.0f, 0.35f},
     {"meshModel6", 7882, 13888, 936, true, 0, 1.0f, 0, 2.0f, 0.6f},
     {"meshModel7", 1308, 868, 872, true, 0, 0.25f, 0, 0.3f, 0.15f},

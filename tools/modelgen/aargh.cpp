@@ -10,9 +10,9 @@
 
 namespace {
 
-// The head screams upwards: tilted back so the scene's camera, which looks down on it,
-// sees into the mouth.
-const double kTilt = 0.85;
+// The head screams upwards: tilted back so far that the opening of the dropped jaw faces
+// the scene's camera, which looks down on it from about 45 degrees.
+const double kTilt = 1.1;
 
 // Lifted a little so the face, not the neck, sits at the middle of the scene's view.
 const double kLift = 0.3;
@@ -34,7 +34,7 @@ const Vec3d kCentre{0, 0.0, 0.03};
 
 HeadShape screamShape() {
     HeadShape s;
-    s.mouthOpen = 1;
+    s.mouthOpen = 1.35; // past a full scream: the jaw hangs so the opening reads from above
     s.browRaise = 1;
     s.eyeSquint = 0.55;
     s.lipFullness = 0.9;

@@ -65,9 +65,10 @@ void dilate(Image& im) {
     });
 }
 
-Vec3d encodeNormal(Vec3d n) {
-    n = normalize(n);
-    return Vec3d{0.5 * n.x + 0.5, 0.5 * n.y + 0.5, 0.5 * n.z + 0.5};
+Vec3d encodeNormal(Vec3d n, double gain) {
+    n = normalize(n) * gain;
+    auto code = [](double c) { return 0.5 * std::clamp(c, -1.0, 1.0) + 0.5; };
+    return Vec3d{code(n.x), code(n.y), code(n.z)};
 }
 
 std::vector<unsigned char> imageBytes(const Image& im) {

@@ -29,7 +29,10 @@ void bakeModel(const Model& model, Image& image, const TexelShader& shader);
 // Grows the charts outwards until every texel is set, so mip levels do not mix in black.
 void dilate(Image& image);
 
-Vec3d encodeNormal(Vec3d n);
+// A unit normal as a colour. gain > 1 lengthens it (each component clamped to [-1, 1]):
+// the DOT3 stage clamps N.L at 1, so the lit side reaches full light at a wider angle
+// from the light and a head reads brighter without moving its terminator.
+Vec3d encodeNormal(Vec3d n, double gain = 1.0);
 
 // 8-bit RGB of the image, rounded and clamped.
 std::vector<unsigned char> imageBytes(const Image& image);

@@ -29,6 +29,8 @@ Vec3d toModel(Vec3d p) {
     return Vec3d{-p.x, -p.y, p.z};
 }
 
+const double kWrittenScale = 1.2;
+
 double twirlAngle(double r) {
     if (r >= kTwirlRadius) return 0;
     double t = 1 - r / kTwirlRadius;
@@ -370,13 +372,21 @@ bool makeTwirlface(const Outputs& out) {
             return false;
         }
     }
-    if (!finishAndWrite(m, ModelTarget{"meshModel2", kVertices, kFaces, kSeams, false}, out.model))
+    // Written a fifth larger than it is shaped (the map is baked on the shaped mask): the
+    // camera stands 1 to 2 units off in fog that ends at 1.5, so a larger face comes out
+    // of the fog further and fills more of the picture.
+    Model written = m;
+    for (Vec3d& p : written.positions)
+        p = p * kWrittenScale;
+    if (!finishAndWrite(written, ModelTarget{"meshModel2", kVertices, kFaces, kSeams, false},
+                        out.model))
         return false;
 
     Image normals = makeImage(1024, 1024);
     bakeModel(m, normals, [&](const TexelSite& s) {
         Vec3d p = toModel(s.position) - Vec3d{0, 0, zShift};
-        return encodeNormal(toModel(detailedNormal(face, relief, p)));
+        // Lengthened normals: the face sits on dark noise, so it needs all the light.
+        return encodeNormal(toModel(detailedNormal(face, relief, p)), 1.6);
     });
     return saveMap(normals, out.normals, out.preview, 95);
 }

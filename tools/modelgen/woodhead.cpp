@@ -12,6 +12,8 @@ namespace {
 
 const double kScale = 1.37;
 const double kLift = 0.656; // world height of the head frame's origin
+// The light circles the head; lengthened normals keep more of it in full light.
+const double kNormalGain = 1.5;
 
 // Head frame (+y up, face to -z) to model frame and back: a half turn about y to face
 // world +z, scaled and lifted, then the scene's half turn about z undone.
@@ -67,7 +69,9 @@ double woodRelief(Vec3d p) {
 Vec3d woodColour(Vec3d p, double occlusion) {
     double ring = ringPhase(p);
     double late = std::pow(0.5 + 0.5 * std::cos(2 * kPi * ring), 3);
-    Vec3d light{0.8, 0.58, 0.34}, dark{0.5, 0.31, 0.15};
+    // Pale, freshly carved wood: the head is lit only by DOT3 in black fog against the
+    // forest, so its colour map carries it.
+    Vec3d light{0.98, 0.78, 0.5}, dark{0.7, 0.47, 0.26};
     // Ring width wanders, and the late wood is only a shade darker.
     double shade = 0.3 + 0.25 * smoothstep(-0.4, 0.6, noise3(p * 4.0, 75));
     Vec3d c = lerp(light, dark, shade * late);
@@ -78,7 +82,7 @@ Vec3d woodColour(Vec3d p, double occlusion) {
     // Cut end grain at the neck is darker and rougher.
     c = lerp(c, c * 0.7, smoothstep(-0.66, -0.7, p.y));
     c = lerp(c, Vec3d{0.12, 0.07, 0.04}, clamp01(1.5 * crackDepth(p)));
-    return c * (0.45 + 0.55 * occlusion);
+    return c * (0.62 + 0.38 * occlusion);
 }
 
 } // namespace
@@ -111,7 +115,8 @@ bool makeWoodhead(const Outputs& out) {
     const int size = 2048;
     Image normals = makeImage(size, size);
     bakeModel(m, normals, [&](const TexelSite& s) {
-        return encodeNormal(normalToModel(detailedNormal(head, relief, toHead(s.position))));
+        return encodeNormal(normalToModel(detailedNormal(head, relief, toHead(s.position))),
+                            kNormalGain);
     });
     if (!saveMap(normals, out.normals, out.preview, 94)) return false;
 

@@ -43,10 +43,12 @@ void dilate(NormalImage& img) {
     });
 }
 
-bool writeNormalJpeg(const std::string& path, const NormalImage& img, int quality) {
+bool writeNormalJpeg(const std::string& path, const NormalImage& img, int quality, double gain) {
     std::vector<unsigned char> rgb(img.texels.size() * 3);
     for (size_t i = 0; i < img.texels.size(); ++i) {
-        double c[3] = {img.texels[i].x, img.texels[i].y, img.texels[i].z};
+        double c[3] = {std::clamp(gain * img.texels[i].x, -1.0, 1.0),
+                       std::clamp(gain * img.texels[i].y, -1.0, 1.0),
+                       std::clamp(gain * img.texels[i].z, -1.0, 1.0)};
         for (int k = 0; k < 3; ++k)
             rgb[i * 3 + k] =
                 (unsigned char)std::clamp(int(std::lround(127.5 + 127.5 * c[k])), 0, 255);

@@ -20,4 +20,7 @@ NormalImage bakeNormals(const TriMesh& m, const std::vector<FaceUV>& texCoords, 
 // Fills the uncovered texels ring by ring, keeping the neighbours' mean length (it
 // carries the crack shading).
 void dilate(NormalImage& img);
-bool writeNormalJpeg(const std::string& path, const NormalImage& img, int quality);
+// gain > 1 lengthens the normals (each component clamped to [-1, 1]), so the DOT3 stage,
+// which clamps N.L at 1, reaches full light at a wider angle from the light.
+bool writeNormalJpeg(const std::string& path, const NormalImage& img, int quality,
+                     double gain = 1.0);

@@ -60,8 +60,11 @@ bool crowds(const BranchField& f, const Branch& b, double skip, double margin, i
 
 bool finishBranchModel(const char* name, const TriMesh& m, const std::vector<FaceUV>& uv,
                        const BranchField& f, const BarkStyle& bark, int mapSize,
-                       const std::string& modelPath, const std::string& mapPath) {
+                       const std::string& modelPath, const std::string& mapPath,
+                       const Placement& place, double normalGain) {
     ModelData d = buildModelData(m, uv);
+    for (Vec3d& p : d.positions)
+        p = place.pivot + (p - place.pivot) * place.scale + place.offset;
     std::printf("%s: %zu vertices, %zu faces, %zu seam pairs\n", name, d.positions.size(),
                 d.faces.size(), d.seamPairs.size());
     if (!validateModelData(d, name)) return false;
@@ -93,7 +96,7 @@ bool finishBranchModel(const char* name, const TriMesh& m, const std::vector<Fac
         return barkNormal(bark, p, n, tg, st);
     });
     dilate(img);
-    if (!writeNormalJpeg(mapPath, img, 95)) {
+    if (!writeNormalJpeg(mapPath, img, 95, normalGain)) {
         std::fprintf(stderr, "%s: cannot write %s\n", name, mapPath.c_str());
         return false;
     }

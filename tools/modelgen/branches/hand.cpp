@@ -404,5 +404,14 @@ bool makeTreehand(const std::string& modelPath, const std::string& mapPath) {
     bark.along = 5;
     bark.depth = 0.055;
     bark.cavity = 0.35;
-    return finishBranchModel("treehand", m, uv, h.field, bark, kMapSize, modelPath, mapPath);
+    // The scene sees the hand from 5 units and more in fog that ends at 8, on dark noise:
+    // it is written larger than it is grown and brought a unit towards the camera (model
+    // -z), about the middle of the hand (model y is the built -y), and its normals are
+    // lengthened so that more of its bark takes the full light.
+    Placement place;
+    place.scale = 1.3;
+    place.pivot = toModel(v3(0, -1.15, 0));
+    place.offset = toModel(v3(0, 0, 1.0));
+    return finishBranchModel("treehand", m, uv, h.field, bark, kMapSize, modelPath, mapPath, place,
+                             1.4);
 }

@@ -24,8 +24,18 @@ Branch bentBranch(Rng64& rng, Vec3d start, Vec3d dir, double len, double r0, dou
 bool crowds(const BranchField& f, const Branch& b, double skip, double margin, int parent = -1,
             double parentSkip = 0);
 
-// Writes the layout as model file and, if mapPath is given, bakes the bark normal map.
+// Where the written model sits: its positions scaled by `scale` about `pivot`, then moved
+// by `offset` (model space). Object-space normals do not change under it, so the map is
+// baked from the unplaced surface.
+struct Placement {
+    double scale = 1.0;
+    Vec3d pivot{}, offset{};
+};
+
+// Writes the layout as model file and, if mapPath is given, bakes the bark normal map,
+// its normals lengthened by normalGain (see writeNormalJpeg).
 struct BarkStyle;
 bool finishBranchModel(const char* name, const TriMesh& m, const std::vector<FaceUV>& uv,
                        const BranchField& f, const BarkStyle& bark, int mapSize,
-                       const std::string& modelPath, const std::string& mapPath);
+                       const std::string& modelPath, const std::string& mapPath,
+                       const Placement& place = Placement(), double normalGain = 1.0);
