@@ -1,5 +1,6 @@
 // The show's nine generated pictures, read back through the engine's own archive and JPEG
 // path the way the precalculation loads them.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "lib/image_io.h"
 #include "resources/archive.h"
 #include "resources/jpeg.h"
+#include "show/scenes.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -102,7 +104,7 @@ struct Case {
 
 const Case kPictures[] = {
     {"data/envi.jpg", 512, 512, false, false},
-    {"data/forest.jpg", 2048, 1024, true, false},
+    {"data/forest.jpg", 4096, 2048, true, false},
     {"data/marble.jpg", 1024, 1024, true, true},
     {"data/crack.jpg", 1024, 1024, true, true},
     {"data/ovi.jpg", 1024, 512, false, false},
@@ -203,6 +205,139 @@ TEST(PictureLayout, EnvironmentMapHasTheSkyInItsLastRows) {
         for (int x = 0; x < p.width; x++)
             (y < p.height / 2 ? upper : lower) += p.at(x, y, 0) + p.at(x, y, 1) + p.at(x, y, 2);
     EXPECT_GT(lower, upper * 1.2);
+}
+
+// How sharp the forest stays under the Aargh lens: the scene puts its camera near the
+// bottom of the forest sphere (radius 100, centre 90 up) and looks down through 40
+// degrees, so it sees only the floor around the bottom pole, rows 15/16 to 16/16 of the
+// picture, from about 11 units away. Each view ray is traced to the sphere's facets
+// (16 segments, 16 rings, texture coordinates interpolated across each triangle as GL
+// does); texels per pixel is the square root of the texel area one screen pixel covers
+// at 1280 x 720.
+namespace lens {
+
+struct V {
+    double x, y, z;
+};
+V operator-(V a, V b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+V operator+(V a, V b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+V operator*(V a, double k) {
+    return {a.x * k, a.y * k, a.z * k};
+}
+double dot(V a, V b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+V cross(V a, V b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+V unit(V a) {
+    return a * (1.0 / std::sqrt(dot(a, a)));
+}
+V of(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+
+// World direction through a point of the picture in device units: the shift, the
+// perspective, the roll and the look-at undone in that order.
+V ray(const Camera& c, double nx, double ny) {
+    double f = 1.0 / std::tan(c.fov * M_PI / 360.0);
+    double ex = (nx - c.shift.x) * (16.0 / 9.0) / f, ey = (ny - c.shift.y) / f;
+    double r = -c.roll * M_PI / 180.0;
+    double rx = ex * std::cos(r) - ey * std::sin(r), ry = ex * std::sin(r) + ey * std::cos(r);
+    V fwd = unit(of(c.target) - of(c.eye)), side = unit(cross(fwd, of(c.up)));
+    return unit(side * rx + cross(side, fwd) * ry + fwd);
+}
+
+struct Sphere {
+    std::vector<V> p, uv;
+    std::vector<int> tri;
+};
+
+// The forest sphere as the show builds it (16 x 16) and the Aargh scene places it.
+Sphere forestSphere() {
+    Sphere s;
+    const int n = 16;
+    for (int i = 0; i <= n; i++)
+        for (int k = 0; k <= n; k++) {
+            double phi = (float)(i * M_PI / n), theta = (float)(k * 2.0 * M_PI / n);
+            V unitPoint{std::sin(theta) * std::sin(phi), std::cos(phi),
+                        std::sin(phi) * std::cos(theta)};
+            s.p.push_back(unitPoint * 100.0 + V{0, 90, 0});
+            s.uv.push_back({(double)k / n, (double)i / n, 0});
+        }
+    for (int i = 0; i < n; i++)
+        for (int k = 0; k < n; k++) {
+            int a = i * (n + 1) + k, c = a + n + 1;
+            s.tri.insert(s.tri.end(), {a, c, a + 1, a + 1, c, c + 1});
+        }
+    return s;
+}
+
+// Barycentric texture coordinates where the ray meets triangle t's plane; `inside` says
+// whether it meets the triangle itself in front of the eye.
+V onTriangle(const Sphere& s, size_t t, V o, V d, bool* inside) {
+    V a = s.p[s.tri[t]], e1 = s.p[s.tri[t + 1]] - a, e2 = s.p[s.tri[t + 2]] - a;
+    V q = cross(d, e2), r = o - a, m = cross(r, e1);
+    double det = dot(e1, q), bu = dot(r, q) / det, bv = dot(d, m) / det;
+    *inside = bu >= 0 && bv >= 0 && bu + bv <= 1 && dot(e2, m) / det > 0;
+    return s.uv[s.tri[t]] * (1 - bu - bv) + s.uv[s.tri[t + 1]] * bu + s.uv[s.tri[t + 2]] * bv;
+}
+
+double texelsPerPixel(const Sphere& s, const Camera& c, int x, int y, int texW, int texH) {
+    auto ndc = [](int px, int py, double* nx, double* ny) {
+        *nx = 2.0 * (px + 0.5) / 1280 - 1.0;
+        *ny = 1.0 - 2.0 * (py + 0.5) / 720;
+    };
+    double nx, ny;
+    ndc(x, y, &nx, &ny);
+    V eye = of(c.eye), d = ray(c, nx, ny);
+    for (size_t t = 0; t < s.tri.size(); t += 3) {
+        bool inside;
+        V uv0 = onTriangle(s, t, eye, d, &inside);
+        if (!inside) continue;
+        ndc(x + 1, y, &nx, &ny);
+        V uv1 = onTriangle(s, t, eye, ray(c, nx, ny), &inside);
+        ndc(x, y + 1, &nx, &ny);
+        V uv2 = onTriangle(s, t, eye, ray(c, nx, ny), &inside);
+        double a = (uv1.x - uv0.x) * texW, b = (uv1.y - uv0.y) * texH;
+        double e = (uv2.x - uv0.x) * texW, f = (uv2.y - uv0.y) * texH;
+        return std::sqrt(std::fabs(a * f - b * e));
+    }
+    return -1.0;
+}
+
+} // namespace lens
+
+TEST(PictureLayout, ForestStaysSharpUnderTheAarghLens) {
+    FILE* f = brixOpenFile("data/forest.jpg");
+    ASSERT_NE(f, nullptr);
+    JpegHeader header = readJpegHeader(f);
+    fclose(f);
+    lens::Sphere sphere = lens::forestSphere();
+    std::vector<double> samples;
+    // Views over the whole middle section: every pattern and many beat counts.
+    for (int n2 : {0, 13, 37})
+        for (float a = 0.1f; a < 19.0f; a += 0.77f) {
+            Camera c = aarghCamera(a, n2);
+            for (int y = 8; y < 720; y += 32)
+                for (int x = 8; x < 1280; x += 32) {
+                    double t = lens::texelsPerPixel(sphere, c, x, y, header.width, header.height);
+                    if (t >= 0.0) samples.push_back(t);
+                }
+        }
+    ASSERT_FALSE(samples.empty());
+    std::sort(samples.begin(), samples.end());
+    double low = samples[samples.size() / 10], median = samples[samples.size() / 2];
+    printf(
+        "forest %dx%d under the Aargh lens: texels per pixel 10%% %.3f, median %.3f, 90%% %.3f\n",
+        header.width, header.height, low, median, samples[samples.size() * 9 / 10]);
+    // 2048 x 1024 gave a median of 0.13; the picture is kept at twice that. (0.75 would take
+    // about 11500 x 5750 texels, beyond the texture size many GL drivers allow.)
+    EXPECT_GE(median, 0.25);
 }
 
 // Running the generator again gives the same bytes as the build's pictures.

@@ -17,7 +17,9 @@
 namespace {
 
 const float kPiFloat = 3.14159265f, kTwoPi = 6.2831853f;
-const int kWidth = 2048, kHeight = 1024;
+// One scene sees the floor straight down through a 40-degree lens; at this size a texel
+// there covers about four screen pixels at 1280 x 720 (twice as sharp as at 2048 x 1024).
+const int kWidth = 4096, kHeight = 2048;
 const float kEye = 1.7f;            // eye height above the floor, metres
 const float kSunAz = 0.3f * kTwoPi; // the sun's azimuth
 const float kSunEl = 0.06f;         // just above the horizon
@@ -153,7 +155,8 @@ Rgb floorColour(float px, float pz, float foot, float distance) {
     c = c * (1.f + 0.7f * sunPool) + Rgb{0.08f, 0.04f, 0.0f} * sunPool;
     // Straight down, under the eye, the floor lies in low mist: softer and cooler. One
     // scene sees this part of the sphere hugely magnified through a narrow lens, where
-    // crisp leaves would only turn into blotches and show the sphere's facets.
+    // crisp leaves turn into blotches and show the sphere's facets; a shade of them
+    // stays, so the view reads as a leafy floor in mist rather than a brown blur.
     float under = smoothstepf(1.6f, 0.5f, distance);
     if (under > 0.f) {
         float drift = fbm3Filtered(px * 1.2f, 3.f, pz * 1.2f, 5, 0.55f, foot * 1.2f, 406);
@@ -162,10 +165,10 @@ Rgb floorColour(float px, float pz, float foot, float distance) {
             mix(Rgb{0.13f, 0.11f, 0.09f}, Rgb{0.14f, 0.17f, 0.09f}, smoothstepf(-0.1f, 0.3f, moss));
         floor = floor * (1.f + 0.3f * drift);
         Rgb mist = {0.22f, 0.23f, 0.30f};
-        Rgb soft = mix(mix(c, floor, 0.6f), mist, 0.25f + 0.2f * smoothstepf(-0.3f, 0.4f, drift));
+        Rgb soft = mix(mix(c, floor, 0.5f), mist, 0.3f + 0.15f * smoothstepf(-0.3f, 0.4f, drift));
         // Kept dim: the glow chain roughly doubles a picture this dark, and the head and
         // the tree in front should stand out from it.
-        soft = soft * 0.7f;
+        soft = soft * 0.55f;
         c = mix(c, soft, under);
     }
     return c;
@@ -368,7 +371,10 @@ Image makeForest() {
             // Light shafts hang in the air in front of everything far away.
             float shafts = lightShafts(d) * smoothstepf(-0.12f, 0.04f, el);
             colour = colour + Rgb{0.55f, 0.35f, 0.18f} * (0.35f * shafts * haze);
-            setPixel(im, x, y, {clamp01f(colour.r), clamp01f(colour.g), clamp01f(colour.b)});
+            // Lifted: one scene shows the forest at a fifth to three fifths of its
+            // brightness, and a head must read against it, not vanish into it.
+            auto lift = [](float v) { return clamp01f(1.3f * std::pow(clamp01f(v), 0.8f)); };
+            setPixel(im, x, y, {lift(colour.r), lift(colour.g), lift(colour.b)});
         }
     });
     return im;

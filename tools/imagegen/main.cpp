@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     gradient.jpeg.quality = 95;
     gradient.jpeg.fullChroma = true;
     const Job jobs[] = {{"envi.jpg", 512, 512, photo},
-                        {"forest.jpg", 2048, 1024, tiling},
+                        {"forest.jpg", 4096, 2048, tiling},
                         {"marble.jpg", 1024, 1024, tiling},
                         {"crack.jpg", 1024, 1024, tiling},
                         {"ovi.jpg", 1024, 512, photo},

@@ -1,5 +1,6 @@
 // marble.jpg: pale veined marble that repeats seamlessly. It modulates the heads and the
-// plane, so it stays bright overall with grey-blue veins and a few warm ones.
+// plane, so its body is near white (a multiplier that keeps the light) and the contrast
+// lives in the veins: dark grey-blue ones and a few warm ones.
 // Every noise term is periodic over the tile, including the warped inputs, so the
 // picture wraps exactly.
 #include <cmath>
@@ -36,13 +37,13 @@ Image makeMarble() {
             // Cloudy body: cream with cool grey drifts.
             float cloud = fbmTile(u, v, 4, 7, 0.55f, 108);
             float speck = fbmTile(u, v, 64, 2, 0.5f, 109);
-            Rgb base = mix(Rgb{0.94f, 0.925f, 0.89f}, Rgb{0.80f, 0.82f, 0.84f},
+            Rgb base = mix(Rgb{1.0f, 0.99f, 0.965f}, Rgb{0.89f, 0.91f, 0.935f},
                            smoothstepf(-0.3f, 0.5f, cloud));
             base = base * (1.f + 0.025f * speck);
-            Rgb c = mix(base, Rgb{0.70f, 0.72f, 0.76f}, 0.35f * mainHalo);
-            c = mix(c, Rgb{0.36f, 0.39f, 0.45f}, 0.85f * mainVein);
-            c = mix(c, Rgb{0.50f, 0.52f, 0.56f}, 0.55f * fineVein);
-            c = mix(c, Rgb{0.72f, 0.58f, 0.38f}, 0.6f * warmVein);
+            Rgb c = mix(base, Rgb{0.74f, 0.76f, 0.81f}, 0.35f * mainHalo);
+            c = mix(c, Rgb{0.17f, 0.2f, 0.27f}, 0.92f * mainVein);
+            c = mix(c, Rgb{0.36f, 0.39f, 0.45f}, 0.6f * fineVein);
+            c = mix(c, Rgb{0.66f, 0.47f, 0.26f}, 0.7f * warmVein);
             setPixel(im, x, y, c);
         }
     return im;

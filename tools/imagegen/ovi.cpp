@@ -317,7 +317,10 @@ Image makeOvi() {
             // A little less light towards the corners, as from a lamp in front.
             float u = (X + 0.5f) / W - 0.5f, v = (Y + 0.5f) / H - 0.5f;
             c = c * (1.1f - 0.5f * (u * u + v * v * 1.5f));
-            setPixel(lit, X, Y, {clamp01f(c.r), clamp01f(c.g), clamp01f(c.b)});
+            // Opened up: the scene shows the door at most at the treble's brightness, so
+            // the picture itself carries the light (a lifted gamma keeps the wood's detail).
+            auto lift = [](float x) { return clamp01f(1.2f * std::pow(clamp01f(x), 0.72f)); };
+            setPixel(lit, X, Y, {lift(c.r), lift(c.g), lift(c.b)});
         }
     });
     return resizeImage(lit, kWidth, kHeight);
