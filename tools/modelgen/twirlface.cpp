@@ -29,7 +29,7 @@ Vec3d toModel(Vec3d p) {
     return Vec3d{-p.x, -p.y, p.z};
 }
 
-const double kWrittenScale = 1.2;
+const double kWrittenScale = 1.4;
 
 double twirlAngle(double r) {
     if (r >= kTwirlRadius) return 0;
@@ -372,7 +372,7 @@ bool makeTwirlface(const Outputs& out) {
             return false;
         }
     }
-    // Written a fifth larger than it is shaped (the map is baked on the shaped mask): the
+    // Written 1.4 times as large as it is shaped (the map is baked on the shaped mask): the
     // camera stands 1 to 2 units off in fog that ends at 1.5, so a larger face comes out
     // of the fog further and fills more of the picture.
     Model written = m;
