@@ -29,17 +29,22 @@ TEST_F(ContentTest, BuildsEveryItemInOrder) {
     for (int i = 0; i < showContentCount; i++) {
         const ContentItem& item = showContent[i];
         SCOPED_TRACE(item.name);
-        if (item.mesh) ASSERT_NE(*item.mesh, nullptr);
-        if (item.textures) ASSERT_NE(*item.textures, nullptr);
+        if (item.mesh) {
+            ASSERT_NE(*item.mesh, nullptr);
+        }
+        if (item.textures) {
+            ASSERT_NE(*item.textures, nullptr);
+        }
         if (!item.texture) continue;
         const Texture* t = *item.texture;
         ASSERT_NE(t, nullptr);
         EXPECT_GT(t->scaleS, 0.0f);
         EXPECT_NE(t->glName, 0u);
-        if (t == texLogo || t == texCredits)
+        if (t == texLogo || t == texCredits) {
             EXPECT_LT(t->scaleT, 0.0f);
-        else
+        } else {
             EXPECT_GT(t->scaleT, 0.0f);
+        }
     }
     ASSERT_NE(renderTargets, nullptr);
     EXPECT_GT(renderTargets->count, 0);
