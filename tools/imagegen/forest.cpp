@@ -33,11 +33,14 @@ struct Tree {
     float az, distance, radius, height, lean;
     float crownHeight, crownRadius;
     float sunlit; // how much low sun reaches this tree through the others
+    float fog;    // how much of it the fog hides
     uint32_t seed;
     // The crown as seen from the eye: three overlapping lumps.
     Vec lumps[3];
     float lumpRadius[3];
     float crownDist, crownReachCos;
+    float crownScale; // crown units per unit of distance on the sphere
+    float crownToSun; // how squarely the crown faces the sun
     // Angular bounds, for the tile lists.
     float azReach, elLow, elHigh;
 };
@@ -57,33 +60,33 @@ float dot(Vec a, Vec b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
-// Light and haze along a direction: the sky above, the colour of the fog everywhere.
-Rgb fogColour(float az, float el) {
+// Light and haze along a direction: the sky above, the colour of the fog everywhere. It
+// is the colour towards the azimuth (warm towards the sun) shaded with the elevation; the
+// two halves are kept apart so a row or a column works each out once.
+Rgb fogTowards(float az) {
     float toSun = 0.5f + 0.5f * std::cos(wrapAngle(az - kSunAz));
     float glow = std::pow(toSun, 6.f);
     Rgb cool = {0.25f, 0.28f, 0.40f}, warm = {0.95f, 0.58f, 0.32f};
-    Rgb c = mix(cool, warm, glow);
-    // Darker and bluer higher up.
+    return mix(cool, warm, glow);
+}
+
+float fogHeight(float el) {
     float up = clamp01f(el / 0.9f);
-    return mix(c, Rgb{0.15f, 0.19f, 0.36f}, std::pow(up, 0.7f));
+    return std::pow(up, 0.7f);
 }
 
-Rgb skyColour(Vec d, float az, float el) {
-    Rgb c = fogColour(az, el);
-    Vec sun = direction(kSunAz, kSunEl);
-    float s = std::fmax(0.f, dot(d, sun));
-    c = c + Rgb{1.0f, 0.75f, 0.45f} * (0.6f * std::pow(s, 40.f) + 0.25f * std::pow(s, 6.f));
-    c = c + Rgb{1.0f, 0.92f, 0.75f} * smoothstepf(0.9990f, 0.9996f, s);
-    return c;
+Rgb fogColour(Rgb towards, float height) {
+    // Darker and bluer higher up.
+    return mix(towards, Rgb{0.15f, 0.19f, 0.36f}, height);
 }
 
-// Shafts of light from the sun through the fog: streaks radiating from the sun's
-// direction, strongest near it.
-float lightShafts(Vec d) {
+// The sun's direction, and two directions square to it for angles around it.
+struct SunFrame {
+    Vec sun, side, up;
+};
+
+SunFrame sunFrame() {
     Vec sun = direction(kSunAz, kSunEl);
-    float s = dot(d, sun);
-    if (s < 0.f) return 0.f;
-    // Angle around the sun direction, as a point on a circle for seamless noise.
     Vec up = {0.f, 1.f, 0.f};
     Vec side = {sun.y * up.z - sun.z * up.y, sun.z * up.x - sun.x * up.z,
                 sun.x * up.y - sun.y * up.x};
@@ -91,7 +94,25 @@ float lightShafts(Vec d) {
     side = {side.x / sl, side.y / sl, side.z / sl};
     Vec up2 = {side.y * sun.z - side.z * sun.y, side.z * sun.x - side.x * sun.z,
                side.x * sun.y - side.y * sun.x};
-    float a = std::atan2(dot(d, up2), dot(d, side));
+    return {sun, side, up2};
+}
+
+Rgb skyColour(const SunFrame& frame, Vec d, Rgb fog) {
+    Rgb c = fog;
+    float s = std::fmax(0.f, dot(d, frame.sun));
+    if (s <= 0.f) return c; // facing away: no glow
+    c = c + Rgb{1.0f, 0.75f, 0.45f} * (0.6f * std::pow(s, 40.f) + 0.25f * std::pow(s, 6.f));
+    c = c + Rgb{1.0f, 0.92f, 0.75f} * smoothstepf(0.9990f, 0.9996f, s);
+    return c;
+}
+
+// Shafts of light from the sun through the fog: streaks radiating from the sun's
+// direction, strongest near it.
+float lightShafts(const SunFrame& frame, Vec d) {
+    float s = dot(d, frame.sun);
+    if (s < 0.f) return 0.f;
+    // Angle around the sun direction, as a point on a circle for seamless noise.
+    float a = std::atan2(dot(d, frame.up), dot(d, frame.side));
     float streak = fbm3(std::cos(a) * 9.f, std::sin(a) * 9.f, 0.f, 3, 0.5f, 401);
     return smoothstepf(-0.05f, 0.5f, streak) * std::pow(s, 3.f);
 }
@@ -129,6 +150,10 @@ Rgb floorColour(float px, float pz, float foot, float distance) {
                     uint32_t h = hashInts(cx + ox, cz + oz, layer, 404);
                     float lx = gx - (cx + ox + hashFloat(h)),
                           lz = gz - (cz + oz + hashFloat(h + 1));
+                    // Out of reach of any leaf from this cell (at most 0.75 long and 0.49
+                    // wide with its fringe, where leaves are drawn at all): most cells end
+                    // here, before the leaf's shape is drawn.
+                    if (lx * lx + lz * lz >= 0.81f) continue;
                     float ca = hashFloat(h + 2) - 0.5f, sa = hashFloat(h + 5) - 0.5f;
                     float cl = std::sqrt(ca * ca + sa * sa) + 1e-6f;
                     ca /= cl;
@@ -197,6 +222,7 @@ std::vector<Tree> plantTrees() {
             t.crownHeight = t.height * rngRange(rng, 0.72f, 0.85f);
             t.crownRadius = rngRange(rng, 3.0f, 5.0f);
             t.sunlit = std::pow(rngFloat(rng), 1.5f);
+            t.fog = 1.f - std::exp(-t.distance / kFogDistance);
             t.seed = hashU32(uint32_t(trees.size()) + 9000u);
             t.crownDist = std::sqrt(t.distance * t.distance +
                                     (t.crownHeight - kEye) * (t.crownHeight - kEye));
@@ -212,6 +238,9 @@ std::vector<Tree> plantTrees() {
                 t.lumpRadius[l] = std::asin(std::fmin(0.99f, r / dist));
             }
             t.crownReachCos = std::cos(std::fmin(kPiFloat, 2.6f * t.lumpRadius[0]));
+            // The crown's noise runs in its own space, so near and far crowns look alike.
+            t.crownScale = t.crownDist / t.crownRadius;
+            t.crownToSun = std::fmax(0.f, std::cos(wrapAngle(t.az - kSunAz)));
             float topDist =
                 std::sqrt(t.distance * t.distance + (t.height - kEye) * (t.height - kEye));
             t.azReach = std::asin(std::fmin(0.99f, (t.crownRadius * 1.5f) / topDist)) /
@@ -233,16 +262,34 @@ struct Layer {
     float alpha;
 };
 
-// The trunk of a tree along a direction, if it lies in front.
-bool trunkAt(const Tree& t, float az, float el, float pixel, Layer* out) {
-    float h = kEye + t.distance * std::tan(el); // height on the trunk's axis
+// A trunk across one row of the picture: what does not change along the row.
+struct TrunkRow {
+    bool crossed; // the row crosses the trunk below its crown
+    float h;      // height on the trunk's axis
+    float centre; // azimuth of the axis
+    float r, half;
+};
+
+TrunkRow trunkRow(const Tree& t, float tanEl) {
+    TrunkRow row;
+    row.h = kEye + t.distance * tanEl;
+    float h = row.h;
     // The trunk ends inside its crown.
-    if (h < -0.3f || h > t.crownHeight + 0.3f * t.crownRadius) return false;
-    float centre = t.az + t.lean * h / t.distance;
-    float da = wrapAngle(az - centre);
+    row.crossed = h >= -0.3f && h <= t.crownHeight + 0.3f * t.crownRadius;
+    if (!row.crossed) return row;
+    row.centre = t.az + t.lean * h / t.distance;
     float r = t.radius * (1.f - 0.4f * h / t.height);
     if (h < 1.0f) r *= 1.f + 0.5f * (1.f - h) * (1.f - h); // root flare
-    float half = std::atan(r / t.distance);
+    row.r = r;
+    row.half = std::atan(r / t.distance);
+    return row;
+}
+
+// The trunk of a tree along a direction, if it lies in front.
+bool trunkAt(const Tree& t, const TrunkRow& row, float az, float pixel, Layer* out) {
+    if (!row.crossed) return false;
+    float h = row.h, r = row.r, half = row.half;
+    float da = wrapAngle(az - row.centre);
     float edge = (half - std::fabs(da)) / pixel;
     if (edge <= -0.5f) return false;
     float cov = clamp01f(edge + 0.5f);
@@ -277,8 +324,7 @@ bool crownAt(const Tree& t, Vec d, float pixel, Layer* out) {
         inside = std::fmax(inside, 1.f - ang / t.lumpRadius[i]);
     }
     if (inside < -0.6f) return false;
-    // The noise runs in the crown's own space, so near and far crowns look alike.
-    float k = t.crownDist / t.crownRadius;
+    float k = t.crownScale;
     float foot = pixel * k;
     float lump = fbm3Filtered(d.x * k * 1.5f, d.y * k * 1.5f, d.z * k * 1.5f, 4, 0.5f, foot * 1.5f,
                               t.seed + 2);
@@ -291,7 +337,7 @@ bool crownAt(const Tree& t, Vec d, float pixel, Layer* out) {
     float alpha = clamp01f(body + 0.5f) * mixf(0.8f, holes, smoothstepf(3.f, 0.8f, foot * 8.f));
     if (alpha <= 0.f) return false;
     float lit = clamp01f(0.5f + 0.8f * leaves);
-    float toSun = std::fmax(0.f, std::cos(wrapAngle(t.az - kSunAz)));
+    float toSun = t.crownToSun;
     Rgb col = mix(Rgb{0.05f, 0.075f, 0.05f}, Rgb{0.13f, 0.17f, 0.09f}, lit);
     // Leaves catching the low sun, and a little sky light on the undersides.
     col = col + Rgb{0.65f, 0.40f, 0.12f} * (0.4f * t.sunlit * toSun * lit * lit);
@@ -324,27 +370,54 @@ Image makeForest() {
             }
         }
     }
+    // What depends only on the column or only on the row is worked out once.
+    std::vector<float> sinAz(kWidth), cosAz(kWidth);
+    std::vector<Rgb> fogAround(kWidth);
+    for (int x = 0; x < kWidth; x++) {
+        float az = kTwoPi * (x + 0.5f) / kWidth;
+        sinAz[size_t(x)] = std::sin(az);
+        cosAz[size_t(x)] = std::cos(az);
+        fogAround[size_t(x)] = fogTowards(az);
+    }
+    const SunFrame frame = sunFrame();
     Image im = makeImage(kWidth, kHeight, {0, 0, 0});
     const float rowAngle = kPiFloat / kHeight;
+    const float azPixel = kTwoPi / kWidth;
     parallelRows(kHeight, [&](int y) {
         float pol = kPiFloat * (y + 0.5f) / kHeight, el = kPiFloat / 2 - pol;
+        float sinEl = std::sin(el), cosEl = std::cos(el), tanEl = std::tan(el);
+        float height = fogHeight(el);
+        std::vector<TrunkRow> trunks(trees.size());
+        for (size_t i = 0; i < trees.size(); i++)
+            trunks[i] = trunkRow(trees[i], tanEl);
+        // The floor seen along this row: its distance, metres per pixel radially and
+        // around, and its fog.
+        float floorDist = 0.f, floorFoot = 0.f, floorFog = 0.f;
+        if (el <= 0.f) {
+            float tanDown = std::tan(-el);
+            floorDist = kEye / std::fmax(tanDown, 1e-4f);
+            float radial = kEye / std::fmax(1e-4f, std::sin(-el) * std::sin(-el)) * rowAngle;
+            float around = floorDist * kTwoPi / kWidth;
+            floorFoot = std::fmax(radial, around);
+            floorFog = 1.f - std::exp(-floorDist / kFogDistance);
+        }
+        const float shaftWeight = smoothstepf(-0.12f, 0.04f, el);
         for (int x = 0; x < kWidth; x++) {
             float az = kTwoPi * (x + 0.5f) / kWidth;
-            Vec d = direction(az, el);
-            const float azPixel = kTwoPi / kWidth;
+            Vec d = {sinAz[size_t(x)] * cosEl, sinEl, cosAz[size_t(x)] * cosEl};
+            Rgb fog = fogColour(fogAround[size_t(x)], height);
             Rgb colour = {0, 0, 0};
             float transmit = 1.f, haze = 0.f; // haze: how much of the pixel is far air
             for (int i : lists[size_t(y / block) * bw + x / block]) {
-                const Tree& t = trees[i];
-                float fog = 1.f - std::exp(-t.distance / kFogDistance);
+                const Tree& t = trees[size_t(i)];
                 Layer layer;
                 for (int part = 0; part < 2 && transmit > 0.002f; part++) {
                     bool hit = part == 0 ? crownAt(t, d, rowAngle, &layer)
-                                         : trunkAt(t, az, el, azPixel, &layer);
+                                         : trunkAt(t, trunks[size_t(i)], az, azPixel, &layer);
                     if (!hit) continue;
-                    Rgb lit = mix(layer.colour, fogColour(az, el), fog);
+                    Rgb lit = mix(layer.colour, fog, t.fog);
                     colour = colour + lit * (transmit * layer.alpha);
-                    haze += transmit * layer.alpha * fog;
+                    haze += transmit * layer.alpha * t.fog;
                     transmit *= 1.f - layer.alpha;
                 }
                 if (transmit <= 0.002f) break;
@@ -352,25 +425,21 @@ Image makeForest() {
             if (transmit > 0.002f) {
                 Rgb back;
                 if (el > 0.f) {
-                    back = skyColour(d, az, el);
+                    back = skyColour(frame, d, fog);
                 } else {
-                    float tanDown = std::tan(-el);
-                    float dist = kEye / std::fmax(tanDown, 1e-4f);
-                    // Metres per pixel on the floor: radially and around.
-                    float radial =
-                        kEye / std::fmax(1e-4f, std::sin(-el) * std::sin(-el)) * rowAngle;
-                    float around = dist * kTwoPi / kWidth;
-                    float foot = std::fmax(radial, around);
-                    Rgb ground = floorColour(dist * std::sin(az), dist * std::cos(az), foot, dist);
-                    float fog = 1.f - std::exp(-dist / kFogDistance);
-                    back = mix(ground, fogColour(az, 0.f), fog);
+                    float dist = floorDist;
+                    Rgb ground = floorColour(dist * sinAz[size_t(x)], dist * cosAz[size_t(x)],
+                                             floorFoot, dist);
+                    back = mix(ground, fogColour(fogAround[size_t(x)], 0.f), floorFog);
                 }
                 colour = colour + back * transmit;
                 haze += transmit;
             }
             // Light shafts hang in the air in front of everything far away.
-            float shafts = lightShafts(d) * smoothstepf(-0.12f, 0.04f, el);
-            colour = colour + Rgb{0.55f, 0.35f, 0.18f} * (0.35f * shafts * haze);
+            if (shaftWeight > 0.f) {
+                float shafts = lightShafts(frame, d) * shaftWeight;
+                colour = colour + Rgb{0.55f, 0.35f, 0.18f} * (0.35f * shafts * haze);
+            }
             // Lifted: one scene shows the forest at a fifth to three fifths of its
             // brightness, and a head must read against it, not vanish into it.
             auto lift = [](float v) { return clamp01f(1.3f * std::pow(clamp01f(v), 0.8f)); };

@@ -53,6 +53,14 @@ float gradientNoise3(float x, float y, float z, uint32_t seed) {
         return g[0] * (dx - ox) + g[1] * (dy - oy) + g[2] * (dz - oz);
     };
     float u = fade(dx), v = fade(dy), w = fade(dz);
+    if (dy == 0.f) {
+        // On a lattice plane (a floor sampled at a whole-number height): the far corners
+        // weigh nothing, and leaving them out gives the same value at half the hashing.
+        float c000 = corner(0, 0, 0), c100 = corner(1, 0, 0);
+        float c001 = corner(0, 0, 1), c101 = corner(1, 0, 1);
+        float y0 = c000 + (c100 - c000) * u, y1 = c001 + (c101 - c001) * u;
+        return y0 + (y1 - y0) * w;
+    }
     float c000 = corner(0, 0, 0), c100 = corner(1, 0, 0), c010 = corner(0, 1, 0),
           c110 = corner(1, 1, 0), c001 = corner(0, 0, 1), c101 = corner(1, 0, 1),
           c011 = corner(0, 1, 1), c111 = corner(1, 1, 1);

@@ -2,8 +2,8 @@
 
 namespace {
 
-// Xor-shift, multiply, twice, and a last xor-shift: spreads every input bit over the word.
-// The two hashes below differ only in their shifts and multipliers.
+// Xor-shift, multiply, twice, and a last xor-shift: spreads every input bit over the word,
+// like hashU32 with other shifts and multipliers.
 uint32_t avalanche(uint32_t x, int s1, uint32_t m1, int s2, uint32_t m2, int s3) {
     x ^= x >> s1;
     x *= m1;
@@ -13,21 +13,6 @@ uint32_t avalanche(uint32_t x, int s1, uint32_t m1, int s2, uint32_t m2, int s3)
 }
 
 } // namespace
-
-uint32_t hashU32(uint32_t x) {
-    return avalanche(x, 16, 0x7feb352du, 15, 0x846ca68bu, 16);
-}
-
-uint32_t hashInts(int a, int b, int c, uint32_t seed) {
-    // One multiply per coordinate, then a full avalanche: enough for lattice gradients.
-    uint32_t h = uint32_t(a) * 0x8da6b343u ^ uint32_t(b) * 0xd8163841u ^ uint32_t(c) * 0xcb1ab31fu ^
-                 (seed * 0x9e3779b9u);
-    return hashU32(h);
-}
-
-float hashFloat(uint32_t key) {
-    return float(hashU32(key) >> 8) * (1.f / 16777216.f);
-}
 
 uint32_t hash3(int x, int y, int z, uint32_t seed) {
     uint32_t h = seed * 0x9E3779B1u;

@@ -6,12 +6,27 @@
 
 #include <cstdint>
 
-// Full-avalanche hash of one word.
-uint32_t hashU32(uint32_t x);
+// Full-avalanche hash of one word. Inline with the two below: the picture generators
+// call them several times per noise sample.
+inline uint32_t hashU32(uint32_t x) {
+    // Xor-shift, multiply, twice, and a last xor-shift: spreads every input bit over the word.
+    x ^= x >> 16;
+    x *= 0x7feb352du;
+    x ^= x >> 15;
+    x *= 0x846ca68bu;
+    return x ^ (x >> 16);
+}
 // Hash of a lattice point for the pictures' noise.
-uint32_t hashInts(int a, int b, int c, uint32_t seed);
+inline uint32_t hashInts(int a, int b, int c, uint32_t seed) {
+    // One multiply per coordinate, then a full avalanche: enough for lattice gradients.
+    uint32_t h = uint32_t(a) * 0x8da6b343u ^ uint32_t(b) * 0xd8163841u ^ uint32_t(c) * 0xcb1ab31fu ^
+                 (seed * 0x9e3779b9u);
+    return hashU32(h);
+}
 // Uniform in [0, 1) from any integer key.
-float hashFloat(uint32_t key);
+inline float hashFloat(uint32_t key) {
+    return float(hashU32(key) >> 8) * (1.f / 16777216.f);
+}
 // Hash of a lattice point for the models' noise and cells.
 uint32_t hash3(int x, int y, int z, uint32_t seed);
 // The top 24 bits of a hash as [0, 1).
