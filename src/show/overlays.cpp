@@ -20,18 +20,11 @@ static int scatterTablesReady = 0;
 // the given radius, their mean written over the current target's whole viewport.
 static void drawTaps(const Texture* source, const Texture* destination, const Texture* tint,
                      float radius, int taps) {
-    brixSetOrtho2D();
+    brixBegin2D(0);
     if (tint)
         brixBindTexturePair(source, BRIX_TU_CLAMP, tint, BRIX_TU_CLAMP, BRIX_COMBINE_MODULATE);
     else
         brixBindTexture(source, BRIX_TU_CLAMP);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_FOG);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
-    glDepthMask(GL_FALSE);
     float c = (float)(1.0 / taps);
     glColor4f(c, c, c, c);
     for (int j = 0; j < taps; j++) {
@@ -56,19 +49,6 @@ static void drawTaps(const Texture* source, const Texture* destination, const Te
     }
 }
 
-static void drawUnitQuad() {
-    glBegin(GL_POLYGON);
-    glTexCoord2f(0, 0);
-    glVertex2f(-1, -1);
-    glTexCoord2f(1, 0);
-    glVertex2f(1, -1);
-    glTexCoord2f(1, 1);
-    glVertex2f(1, 1);
-    glTexCoord2f(0, 1);
-    glVertex2f(-1, 1);
-    glEnd();
-}
-
 // The chain drawn in the back buffer's corner and copied out level by level: the literal
 // sequence, and the way on drivers without framebuffer objects.
 static void glowChainByCopies(const TextureArray* chain, int squarings, float radius, int taps,
@@ -91,7 +71,7 @@ static void glowChainByCopies(const TextureArray* chain, int squarings, float ra
                 glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
                 glEnable(GL_BLEND);
                 glBlendFunc(GL_ZERO, GL_SRC_COLOR);
-                drawUnitQuad();
+                brixDrawFullscreenQuad();
             }
             brixCopyToTexture(destination);
         }
@@ -139,7 +119,7 @@ static void glowChainDirect(const TextureArray* chain, int squarings, float radi
             glEnable(GL_BLEND);
             glBlendFunc(GL_ZERO, GL_SRC_COLOR);
             for (int n = units; n < factors; n++)
-                drawUnitQuad();
+                brixDrawFullscreenQuad();
         }
         brixEndTarget(destination);
     }
