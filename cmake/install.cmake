@@ -26,5 +26,16 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 # The shared libraries the binary links, found by dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The recorder's libraries are loaded only when recording, out of dpkg-shlibdeps' sight,
+# and the show runs without them: recommended, under the names of the major versions the
+# recorder was built against (libavformat.so.59 is in libavformat59).
+if(BRIX_RECORDER)
+    set(recorder_packages "")
+    foreach(module libavformat libavcodec libswscale libavutil)
+        string(REGEX MATCH "^[0-9]+" major "${LIBAV_${module}_VERSION}")
+        list(APPEND recorder_packages ${module}${major})
+    endforeach()
+    list(JOIN recorder_packages ", " CPACK_DEBIAN_PACKAGE_RECOMMENDS)
+endif()
 set(CPACK_GENERATOR DEB)
 include(CPack)

@@ -1,20 +1,14 @@
-// The recorder's output through libavformat and libavcodec. Every setting that could make
-// two recordings differ is fixed: x264 on a fixed number of threads (its output depends on
-// the thread count, not on timing), bit-exact muxing with no version strings or dates.
+// The recorder's output through libavformat and libavcodec, loaded on first use (libav.h).
+// Every setting that could make two recordings differ is fixed: x264 on a fixed number of
+// threads (its output depends on the thread count, not on timing), bit-exact muxing with
+// no version strings or dates.
 #include "app/encode.h"
 
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
-#include <libswscale/swscale.h>
-}
-
+#include "app/libav.h"
 #include "audio/reader.h"
 
 namespace {
@@ -52,7 +46,7 @@ int64_t memoryInputSeek(void* opaque, int64_t offset, int whence) {
 
 std::string avError(const char* what, int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {0};
-    av_strerror(code, text, sizeof text);
+    libav.av_strerror(code, text, sizeof text);
     return std::string(what) + ": " + text;
 }
 
@@ -92,15 +86,15 @@ namespace {
 // Writes every packet the encoder has ready for a stream (all of them when draining).
 int drainEncoder(MediaWriter* w, AVCodecContext* codec, AVStream* stream, std::string* error) {
     for (;;) {
-        int r = avcodec_receive_packet(codec, w->packet);
+        int r = libav.avcodec_receive_packet(codec, w->packet);
         if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return 1;
         if (r < 0) {
             *error = avError("encoding", r);
             return 0;
         }
-        av_packet_rescale_ts(w->packet, codec->time_base, stream->time_base);
+        libav.av_packet_rescale_ts(w->packet, codec->time_base, stream->time_base);
         w->packet->stream_index = stream->index;
-        r = av_interleaved_write_frame(w->out, w->packet);
+        r = libav.av_interleaved_write_frame(w->out, w->packet);
         if (r < 0) {
             *error = avError("writing", r);
             return 0;
@@ -116,7 +110,7 @@ int encodeAudioUpTo(MediaWriter* w, long long target, bool end, std::string* err
         long long left = target - w->audioDone;
         if (left < frameSize && !end) break;
         int n = left < frameSize ? (int)left : frameSize;
-        if (av_frame_make_writable(w->audioFrame) < 0) {
+        if (libav.av_frame_make_writable(w->audioFrame) < 0) {
             *error = "out of memory for the sound";
             return 0;
         }
@@ -129,7 +123,7 @@ int encodeAudioUpTo(MediaWriter* w, long long target, bool end, std::string* err
             right0[i] = w->stereo[2 * i + 1];
         }
         w->audioFrame->pts = w->audioDone;
-        int r = avcodec_send_frame(w->audio, w->audioFrame);
+        int r = libav.avcodec_send_frame(w->audio, w->audioFrame);
         if (r < 0) {
             *error = avError("encoding the sound", r);
             return 0;
@@ -148,40 +142,40 @@ int copyAudioUpTo(MediaWriter* w, long long target, std::string* error) {
     AVStream* in = w->ogg->streams[0];
     while (!w->oggEnded) {
         if (!w->oggPending) {
-            int r = av_read_frame(w->ogg, w->oggPacket);
+            int r = libav.av_read_frame(w->ogg, w->oggPacket);
             if (r < 0) {
                 w->oggEnded = true;
                 break;
             }
             if (w->oggPacket->stream_index != 0 || w->oggPacket->pts == AV_NOPTS_VALUE) {
-                av_packet_unref(w->oggPacket);
+                libav.av_packet_unref(w->oggPacket);
                 continue;
             }
             w->oggPending = true;
         }
-        int64_t start = av_rescale_q(w->oggPacket->pts, in->time_base, {1, AUDIO_RATE});
+        int64_t start = libav.av_rescale_q(w->oggPacket->pts, in->time_base, {1, AUDIO_RATE});
         if (start < w->s.audioFrom) {
-            av_packet_unref(w->oggPacket);
+            libav.av_packet_unref(w->oggPacket);
             w->oggPending = false;
             continue;
         }
         long long at = start - w->s.audioFrom;
         if (at >= w->s.audioTo - w->s.audioFrom) {
-            av_packet_unref(w->oggPacket);
+            libav.av_packet_unref(w->oggPacket);
             w->oggPending = false;
             w->oggEnded = true;
             break;
         }
         if (at >= target) break;
         AVPacket* p = w->oggPacket;
-        int64_t shift = av_rescale_q(w->s.audioFrom, {1, AUDIO_RATE}, in->time_base);
+        int64_t shift = libav.av_rescale_q(w->s.audioFrom, {1, AUDIO_RATE}, in->time_base);
         p->pts -= shift;
         p->dts = p->pts;
-        av_packet_rescale_ts(p, in->time_base, w->audioStream->time_base);
+        libav.av_packet_rescale_ts(p, in->time_base, w->audioStream->time_base);
         p->stream_index = w->audioStream->index;
         p->pos = -1;
         w->oggPending = false;
-        int r = av_interleaved_write_frame(w->out, p);
+        int r = libav.av_interleaved_write_frame(w->out, p);
         if (r < 0) {
             *error = avError("writing the sound", r);
             return 0;
@@ -198,12 +192,12 @@ int audioUpTo(MediaWriter* w, long long target, bool end, std::string* error) {
 
 int openVideo(MediaWriter* w, std::string* error) {
     const MediaSettings& s = w->s;
-    const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
+    const AVCodec* codec = libav.avcodec_find_encoder_by_name("libx264");
     if (!codec) {
         *error = "this libavcodec has no H.264 encoder (libx264)";
         return 0;
     }
-    AVCodecContext* c = w->video = avcodec_alloc_context3(codec);
+    AVCodecContext* c = w->video = libav.avcodec_alloc_context3(codec);
     c->width = s.width;
     c->height = s.height;
     c->time_base = {1, s.fps};
@@ -216,33 +210,33 @@ int openVideo(MediaWriter* w, std::string* error) {
     c->color_primaries = AVCOL_PRI_BT709;
     c->color_trc = AVCOL_TRC_BT709;
     if (w->out->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    av_opt_set(c->priv_data, "preset", x264Preset, 0);
-    av_opt_set_double(c->priv_data, "crf", s.crf, 0);
-    int r = avcodec_open2(c, codec, nullptr);
+    libav.av_opt_set(c->priv_data, "preset", x264Preset, 0);
+    libav.av_opt_set_double(c->priv_data, "crf", s.crf, 0);
+    int r = libav.avcodec_open2(c, codec, nullptr);
     if (r < 0) {
         *error = avError("opening the H.264 encoder", r);
         return 0;
     }
-    w->videoStream = avformat_new_stream(w->out, nullptr);
-    avcodec_parameters_from_context(w->videoStream->codecpar, c);
+    w->videoStream = libav.avformat_new_stream(w->out, nullptr);
+    libav.avcodec_parameters_from_context(w->videoStream->codecpar, c);
     w->videoStream->time_base = c->time_base;
     w->videoStream->avg_frame_rate = {s.fps, 1};
 
     // The picture is full-range RGB; video is limited-range BT.709.
-    w->convert =
-        sws_getContext(s.width, s.height, AV_PIX_FMT_RGBA, s.width, s.height, AV_PIX_FMT_YUV420P,
-                       SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+    w->convert = libav.sws_getContext(s.width, s.height, AV_PIX_FMT_RGBA, s.width, s.height,
+                                      AV_PIX_FMT_YUV420P, SWS_BICUBIC | SWS_ACCURATE_RND, nullptr,
+                                      nullptr, nullptr);
     if (!w->convert) {
         *error = "no colour conversion for this size";
         return 0;
     }
-    const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-    sws_setColorspaceDetails(w->convert, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+    const int* bt709 = libav.sws_getCoefficients(SWS_CS_ITU709);
+    libav.sws_setColorspaceDetails(w->convert, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
     return 1;
 }
 
 int openAac(MediaWriter* w, std::string* error) {
-    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+    const AVCodec* codec = libav.avcodec_find_encoder(AV_CODEC_ID_AAC);
     if (!codec) {
         *error = "this libavcodec has no AAC encoder";
         return 0;
@@ -252,28 +246,28 @@ int openAac(MediaWriter* w, std::string* error) {
         *error = "the music does not decode";
         return 0;
     }
-    AVCodecContext* c = w->audio = avcodec_alloc_context3(codec);
+    AVCodecContext* c = w->audio = libav.avcodec_alloc_context3(codec);
     c->sample_fmt = AV_SAMPLE_FMT_FLTP;
     c->sample_rate = AUDIO_RATE;
-    av_channel_layout_default(&c->ch_layout, 2);
+    libav.av_channel_layout_default(&c->ch_layout, 2);
     c->bit_rate = AAC_BIT_RATE;
     c->time_base = {1, AUDIO_RATE};
     c->flags |= AV_CODEC_FLAG_BITEXACT;
     if (w->out->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    int r = avcodec_open2(c, codec, nullptr);
+    int r = libav.avcodec_open2(c, codec, nullptr);
     if (r < 0) {
         *error = avError("opening the AAC encoder", r);
         return 0;
     }
-    w->audioStream = avformat_new_stream(w->out, nullptr);
-    avcodec_parameters_from_context(w->audioStream->codecpar, c);
+    w->audioStream = libav.avformat_new_stream(w->out, nullptr);
+    libav.avcodec_parameters_from_context(w->audioStream->codecpar, c);
     w->audioStream->time_base = c->time_base;
-    w->audioFrame = av_frame_alloc();
+    w->audioFrame = libav.av_frame_alloc();
     w->audioFrame->format = c->sample_fmt;
     w->audioFrame->nb_samples = c->frame_size;
     w->audioFrame->sample_rate = AUDIO_RATE;
-    av_channel_layout_copy(&w->audioFrame->ch_layout, &c->ch_layout);
-    if (av_frame_get_buffer(w->audioFrame, 0) < 0) {
+    libav.av_channel_layout_copy(&w->audioFrame->ch_layout, &c->ch_layout);
+    if (libav.av_frame_get_buffer(w->audioFrame, 0) < 0) {
         *error = "out of memory for the sound";
         return 0;
     }
@@ -283,76 +277,77 @@ int openAac(MediaWriter* w, std::string* error) {
 
 int openVorbisCopy(MediaWriter* w, std::string* error) {
     w->oggData = MemoryInput{(const unsigned char*)w->s.music, w->s.musicSize, 0};
-    unsigned char* buffer = (unsigned char*)av_malloc(OGG_BUFFER_SIZE);
-    w->oggIo = avio_alloc_context(buffer, OGG_BUFFER_SIZE, 0, &w->oggData, memoryInputRead, nullptr,
-                                  memoryInputSeek);
-    w->ogg = avformat_alloc_context();
+    unsigned char* buffer = (unsigned char*)libav.av_malloc(OGG_BUFFER_SIZE);
+    w->oggIo = libav.avio_alloc_context(buffer, OGG_BUFFER_SIZE, 0, &w->oggData, memoryInputRead,
+                                        nullptr, memoryInputSeek);
+    w->ogg = libav.avformat_alloc_context();
     w->ogg->pb = w->oggIo;
-    int r = avformat_open_input(&w->ogg, nullptr, av_find_input_format("ogg"), nullptr);
+    int r = libav.avformat_open_input(&w->ogg, nullptr, libav.av_find_input_format("ogg"), nullptr);
     if (r < 0) {
         *error = avError("reading the music", r);
         return 0;
     }
-    r = avformat_find_stream_info(w->ogg, nullptr);
+    r = libav.avformat_find_stream_info(w->ogg, nullptr);
     if (r < 0 || w->ogg->nb_streams < 1 ||
         w->ogg->streams[0]->codecpar->codec_id != AV_CODEC_ID_VORBIS) {
         *error = "the music is not one Vorbis stream";
         return 0;
     }
-    w->audioStream = avformat_new_stream(w->out, nullptr);
-    avcodec_parameters_copy(w->audioStream->codecpar, w->ogg->streams[0]->codecpar);
+    w->audioStream = libav.avformat_new_stream(w->out, nullptr);
+    libav.avcodec_parameters_copy(w->audioStream->codecpar, w->ogg->streams[0]->codecpar);
     w->audioStream->codecpar->codec_tag = 0;
     w->audioStream->time_base = {1, AUDIO_RATE};
-    w->oggPacket = av_packet_alloc();
+    w->oggPacket = libav.av_packet_alloc();
     return 1;
 }
 
 int openPictures(MediaWriter* w, std::string* error) {
-    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_PNG);
+    const AVCodec* codec = libav.avcodec_find_encoder(AV_CODEC_ID_PNG);
     if (!codec) {
         *error = "this libavcodec has no PNG encoder";
         return 0;
     }
-    AVCodecContext* c = w->video = avcodec_alloc_context3(codec);
+    AVCodecContext* c = w->video = libav.avcodec_alloc_context3(codec);
     c->width = w->s.width;
     c->height = w->s.height;
     c->time_base = {1, w->s.fps};
     c->pix_fmt = AV_PIX_FMT_RGB24;
-    int r = avcodec_open2(c, codec, nullptr);
+    int r = libav.avcodec_open2(c, codec, nullptr);
     if (r < 0) {
         *error = avError("opening the PNG encoder", r);
         return 0;
     }
-    w->convert = sws_getContext(w->s.width, w->s.height, AV_PIX_FMT_RGBA, w->s.width, w->s.height,
-                                AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr, nullptr);
+    w->convert =
+        libav.sws_getContext(w->s.width, w->s.height, AV_PIX_FMT_RGBA, w->s.width, w->s.height,
+                             AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr, nullptr);
     return w->convert != nullptr;
 }
 
 void freeWriter(MediaWriter* w) {
-    avcodec_free_context(&w->video);
-    avcodec_free_context(&w->audio);
-    av_frame_free(&w->picture);
-    av_frame_free(&w->audioFrame);
-    av_packet_free(&w->packet);
-    av_packet_free(&w->oggPacket);
-    sws_freeContext(w->convert);
+    libav.avcodec_free_context(&w->video);
+    libav.avcodec_free_context(&w->audio);
+    libav.av_frame_free(&w->picture);
+    libav.av_frame_free(&w->audioFrame);
+    libav.av_packet_free(&w->packet);
+    libav.av_packet_free(&w->oggPacket);
+    libav.sws_freeContext(w->convert);
     brixReaderClose(w->reader);
-    if (w->ogg) avformat_close_input(&w->ogg);
+    if (w->ogg) libav.avformat_close_input(&w->ogg);
     if (w->oggIo) {
-        av_freep(&w->oggIo->buffer);
-        avio_context_free(&w->oggIo);
+        libav.av_freep(&w->oggIo->buffer);
+        libav.avio_context_free(&w->oggIo);
     }
     if (w->out) {
-        if (w->out->pb) avio_closep(&w->out->pb);
-        avformat_free_context(w->out);
+        if (w->out->pb) libav.avio_closep(&w->out->pb);
+        libav.avformat_free_context(w->out);
     }
     delete w;
 }
 
 int writePicture(MediaWriter* w, std::string* error) {
-    int r = avcodec_send_frame(w->video, w->picture);
+    int r = libav.avcodec_send_frame(w->video, w->picture);
     while (r >= 0) {
-        r = avcodec_receive_packet(w->video, w->packet);
+        r = libav.avcodec_receive_packet(w->video, w->packet);
         if (r < 0) break;
         char name[4096];
         snprintf(name, sizeof name, "%s/%06lld.png", w->s.path, w->frames);
@@ -360,7 +355,7 @@ int writePicture(MediaWriter* w, std::string* error) {
         bool ok =
             f && fwrite(w->packet->data, 1, (size_t)w->packet->size, f) == (size_t)w->packet->size;
         if (f && fclose(f) != 0) ok = false;
-        av_packet_unref(w->packet);
+        libav.av_packet_unref(w->packet);
         if (!ok) {
             *error = std::string("cannot write ") + name;
             return 0;
@@ -375,14 +370,19 @@ int writePicture(MediaWriter* w, std::string* error) {
 
 } // namespace
 
+int mediaLoadLibraries(std::string* error) {
+    return libavLoad(error);
+}
+
 MediaWriter* mediaOpen(const MediaSettings& settings, std::string* error) {
+    if (!libavLoad(error)) return nullptr;
     // The libraries' own reports (encoder statistics, the muxer's second pass) are not for
     // the viewer; failures come back through *error.
-    av_log_set_level(AV_LOG_ERROR);
+    libav.av_log_set_level(AV_LOG_ERROR);
     MediaWriter* w = new MediaWriter();
     w->s = settings;
-    w->packet = av_packet_alloc();
-    w->picture = av_frame_alloc();
+    w->packet = libav.av_packet_alloc();
+    w->picture = libav.av_frame_alloc();
     w->picture->width = settings.width;
     w->picture->height = settings.height;
 
@@ -394,7 +394,7 @@ MediaWriter* mediaOpen(const MediaSettings& settings, std::string* error) {
         w->picture->format = AV_PIX_FMT_RGB24;
     } else {
         const char* format = settings.kind == MEDIA_MP4 ? "mp4" : "matroska";
-        int r = avformat_alloc_output_context2(&w->out, nullptr, format, settings.path);
+        int r = libav.avformat_alloc_output_context2(&w->out, nullptr, format, settings.path);
         if (r < 0 || !w->out) {
             *error = avError("no output format", r);
             freeWriter(w);
@@ -407,7 +407,7 @@ MediaWriter* mediaOpen(const MediaSettings& settings, std::string* error) {
             freeWriter(w);
             return nullptr;
         }
-        r = avio_open(&w->out->pb, settings.path, AVIO_FLAG_WRITE);
+        r = libav.avio_open(&w->out->pb, settings.path, AVIO_FLAG_WRITE);
         if (r < 0) {
             *error = avError(settings.path, r);
             freeWriter(w);
@@ -415,9 +415,9 @@ MediaWriter* mediaOpen(const MediaSettings& settings, std::string* error) {
         }
         AVDictionary* options = nullptr;
         // The index at the front, so that a player can start before the whole file is in.
-        if (settings.kind == MEDIA_MP4) av_dict_set(&options, "movflags", "+faststart", 0);
-        r = avformat_write_header(w->out, &options);
-        av_dict_free(&options);
+        if (settings.kind == MEDIA_MP4) libav.av_dict_set(&options, "movflags", "+faststart", 0);
+        r = libav.avformat_write_header(w->out, &options);
+        libav.av_dict_free(&options);
         if (r < 0) {
             *error = avError("writing the file's header", r);
             freeWriter(w);
@@ -425,7 +425,7 @@ MediaWriter* mediaOpen(const MediaSettings& settings, std::string* error) {
         }
         w->picture->format = AV_PIX_FMT_YUV420P;
     }
-    if (av_frame_get_buffer(w->picture, 0) < 0) {
+    if (libav.av_frame_get_buffer(w->picture, 0) < 0) {
         *error = "out of memory for a picture";
         freeWriter(w);
         return nullptr;
@@ -434,7 +434,7 @@ MediaWriter* mediaOpen(const MediaSettings& settings, std::string* error) {
 }
 
 int mediaAddFrame(MediaWriter* w, const unsigned char* rgba, std::string* error) {
-    if (av_frame_make_writable(w->picture) < 0) {
+    if (libav.av_frame_make_writable(w->picture) < 0) {
         *error = "out of memory for a picture";
         return 0;
     }
@@ -442,15 +442,15 @@ int mediaAddFrame(MediaWriter* w, const unsigned char* rgba, std::string* error)
     int stride = 4 * w->s.width;
     const uint8_t* source[1] = {rgba + (size_t)stride * (size_t)(w->s.height - 1)};
     int sourceStride[1] = {-stride};
-    sws_scale(w->convert, source, sourceStride, 0, w->s.height, w->picture->data,
-              w->picture->linesize);
+    libav.sws_scale(w->convert, source, sourceStride, 0, w->s.height, w->picture->data,
+                    w->picture->linesize);
     w->picture->pts = w->frames;
     if (w->s.kind == MEDIA_PICTURES) {
         if (!writePicture(w, error)) return 0;
         w->frames++;
         return 1;
     }
-    int r = avcodec_send_frame(w->video, w->picture);
+    int r = libav.avcodec_send_frame(w->video, w->picture);
     if (r < 0) {
         *error = avError("encoding a picture", r);
         return 0;
@@ -470,11 +470,11 @@ int mediaClose(MediaWriter* w, int complete, std::string* error) {
         long long heard = w->frames * AUDIO_RATE / w->s.fps;
         long long end = complete || heard > all ? all : heard;
         ok = audioUpTo(w, end, true, error);
-        if (ok && avcodec_send_frame(w->video, nullptr) >= 0)
+        if (ok && libav.avcodec_send_frame(w->video, nullptr) >= 0)
             ok = drainEncoder(w, w->video, w->videoStream, error);
-        if (ok && w->audio && avcodec_send_frame(w->audio, nullptr) >= 0)
+        if (ok && w->audio && libav.avcodec_send_frame(w->audio, nullptr) >= 0)
             ok = drainEncoder(w, w->audio, w->audioStream, error);
-        int r = av_write_trailer(w->out);
+        int r = libav.av_write_trailer(w->out);
         if (ok && r < 0) {
             *error = avError("writing the file's index", r);
             ok = 0;

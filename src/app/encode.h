@@ -22,6 +22,9 @@ struct MediaSettings {
     long long audioFrom, audioTo;
 };
 
+// Loads the libraries the writer needs, unless already loaded. 0 with *error naming the
+// library that is missing or lacks a function. mediaOpen loads them too.
+int mediaLoadLibraries(std::string* error);
 // Opens the output. Null with *error set on failure.
 MediaWriter* mediaOpen(const MediaSettings& settings, std::string* error);
 // Adds the next picture: width x height RGBA, bottom row first as GL reads it back. The

@@ -447,6 +447,12 @@ RecordEnd recordFrames(const RecordOptions& o, int encode, int progress, RecordS
 }
 
 int recordMain(const RecordOptions& o) {
+    // Before the content is built: without its libraries nothing could be written.
+    std::string why;
+    if (!mediaLoadLibraries(&why)) {
+        fprintf(stderr, "sorven02: cannot record without libav: %s\n", why.c_str());
+        return 1;
+    }
     sysCatchStopRequests(&stopRequests);
     brixLocateDatafile();
     if (!recordPrepare(o)) return 1;

@@ -260,3 +260,16 @@ int sysCheckGet(SysControl* check);
 // Only while handling SYS_DLG_PAINT: draws width x height RGB pixels (top row first) at
 // the template's picture position. 1, or 0 on failure.
 int sysDialogDrawPicture(SysDialog* dialog, const unsigned char* rgb, int width, int height);
+
+// ---------------------------------------------------------------------------------------
+// Libraries loaded at run time, for features that only some runs need (the recorder's
+// encoders), so the show starts without them.
+
+struct SysLibrary;
+
+// Loads a library by file name or path; null on failure, with the system's reason in why.
+SysLibrary* sysOpenLibrary(const char* name, char* why, int whySize);
+// The address of the library's exported symbol of that name, or null when it has none.
+void* sysLibrarySymbol(SysLibrary* library, const char* name);
+// Unloads the library; addresses taken from it are no longer valid.
+void sysCloseLibrary(SysLibrary* library);

@@ -239,3 +239,21 @@ int sysCheckGet(SysControl*) {
 int sysDialogDrawPicture(SysDialog*, const unsigned char*, int, int) {
     return 0;
 }
+
+// Loads a library by file name (found where the system looks for libraries) or by path,
+// resolving all its symbols now, so that a library that does not fit fails here. Null on
+// failure, with the system's reason (naming the library) written NUL-terminated into why.
+// Win32: LoadLibrary, FormatMessage for the reason.
+SysLibrary* sysOpenLibrary(const char*, char* why, int whySize) {
+    if (why && whySize > 0) why[0] = '\0';
+    return nullptr;
+}
+
+// The address of an exported symbol of this library (null library: null, never a search
+// of the whole process), or null when it has none. Win32: GetProcAddress.
+void* sysLibrarySymbol(SysLibrary*, const char*) {
+    return nullptr;
+}
+
+// Unloads the library (null: nothing). Win32: FreeLibrary.
+void sysCloseLibrary(SysLibrary*) {}

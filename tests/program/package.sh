@@ -1,5 +1,6 @@
 # `cpack -G DEB` from the build directory: a Debian package that installs the program, its
-# data, the desktop entry and the icon under /usr and depends on the libraries it links.
+# data, the desktop entry and the icon under /usr and depends on the libraries it links;
+# it recommends the recorder's, which are loaded only when recording.
 . "$(dirname "$0")/../dialog/program_lib.sh"
 (cd "$BUILD" && "$CPACK" -G DEB -B "$WORK/package") >"$WORK/cpack.log" 2>&1 ||
     fail "cpack failed: $(cat "$WORK/cpack.log")"
@@ -13,5 +14,11 @@ diff "$WORK/expected" "$WORK/files" || fail "package contents"
 depends=$(dpkg-deb --field "$deb" Depends)
 for lib in libsdl2 libgtk-3 libvorbisfile libjpeg; do
     echo "$depends" | grep -q "$lib" || fail "Depends lacks $lib: $depends"
+done
+# The recorder's libraries are loaded only when recording: recommended, not required.
+recommends=$(dpkg-deb --field "$deb" Recommends)
+for lib in libavformat libavcodec libswscale libavutil; do
+    echo "$depends" | grep -q "$lib" && fail "Depends names $lib: $depends"
+    echo "$recommends" | grep -q "$lib[0-9]" || fail "Recommends lacks $lib: $recommends"
 done
 echo "package: $(basename "$deb")"

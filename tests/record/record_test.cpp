@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/libav.h"
 #include "app/record.h"
 #include "audio/reader.h"
 #include "resources/archive.h"
@@ -361,6 +362,27 @@ TEST(Record, AFatalErrorLeavesAFileThatPlaysToItsLastFrame) {
         << r.err;
     EXPECT_EQ(probeFrames(file), 12);
     EXPECT_NEAR(atof(probe(file, "a")["duration"].c_str()), 0.4, 0.03);
+}
+
+// Without one of its libraries the program refuses to record before it builds anything,
+// naming the library; here the loader finds an empty file in libavcodec's place.
+TEST(Record, WithoutItsLibrariesItNamesTheMissingOneAndWritesNothing) {
+    std::string libs = outPath("libs");
+    fs::create_directories(libs);
+    std::ofstream(libs + "/" + libavSonames[LIBAVCODEC], std::ios::trunc).close();
+    const struct {
+        const char* option;
+        std::string target;
+    } cases[] = {{"--record", outPath("unwritten.mp4")}, {"--frames", outPath("unwritten")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        fs::remove_all(c.target);
+        Result r = run("LD_LIBRARY_PATH=" + libs + " " + SORVEN02_PATH + " " + c.option + " " +
+                       c.target + " --size 64x36 --to 1");
+        EXPECT_EQ(r.code, 1) << r.err;
+        EXPECT_NE(r.err.find(libavSonames[LIBAVCODEC]), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(c.target));
+    }
 }
 
 TEST(Record, BadOptionsGetTheUsageAndExitCodeTwo) {

@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -407,4 +408,25 @@ void sysUseLargePages(char** argv) {
 
 int sysStderrIsTerminal() {
     return isatty(STDERR_FILENO);
+}
+
+// Libraries loaded at run time. Every symbol is bound at load (RTLD_NOW), so a library
+// that does not fit fails here, not in the middle of a recording; RTLD_LOCAL keeps its
+// names out of the way of everything loaded later.
+SysLibrary* sysOpenLibrary(const char* name, char* why, int whySize) {
+    void* library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+    if (!library && why && whySize > 0) {
+        const char* reason = dlerror();
+        snprintf(why, (size_t)whySize, "%s", reason ? reason : "cannot be loaded");
+    }
+    return (SysLibrary*)library;
+}
+
+void* sysLibrarySymbol(SysLibrary* library, const char* name) {
+    // A null handle would be RTLD_DEFAULT: every library of the process.
+    return library ? dlsym(library, name) : nullptr;
+}
+
+void sysCloseLibrary(SysLibrary* library) {
+    if (library) dlclose(library);
 }

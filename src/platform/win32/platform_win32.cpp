@@ -385,3 +385,31 @@ int sysExecutableDir(char* out, int size) {
     memcpy(out, path, (size_t)length + 1);
     return length;
 }
+
+// Libraries loaded at run time. No recorder uses them on Windows yet; the contract is kept
+// whole so that one can.
+SysLibrary* sysOpenLibrary(const char* name, char* why, int whySize) {
+    HMODULE library = LoadLibraryA(name);
+    if (!library && why && whySize > 0) {
+        DWORD code = GetLastError();
+        char reason[256] = "";
+        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+                       0, reason, sizeof reason, nullptr);
+        // The system's text ends in a line break.
+        size_t n = strlen(reason);
+        while (n > 0 && (reason[n - 1] == '\n' || reason[n - 1] == '\r' || reason[n - 1] == ' '))
+            reason[--n] = '\0';
+        snprintf(why, (size_t)whySize, "%s: %s (error %lu)", name, n ? reason : "cannot be loaded",
+                 (unsigned long)code);
+    }
+    return (SysLibrary*)library;
+}
+
+void* sysLibrarySymbol(SysLibrary* library, const char* name) {
+    if (!library) return nullptr;
+    return (void*)GetProcAddress((HMODULE)library, name);
+}
+
+void sysCloseLibrary(SysLibrary* library) {
+    if (library) FreeLibrary((HMODULE)library);
+}
