@@ -2,7 +2,7 @@
 # Our CPU time per frame beside the replay of our own GL calls, per section of the show:
 # how far the engine is above the floor of the GL work it asks for.
 #
-#   scripts/bench-floor.sh [show_fps options]      e.g. --hd, or --sections logo,aargh
+#   scripts/bench-floor.sh [show_fps options]      e.g. --hd, --samples 0, --sections logo,aargh
 #
 # Runs bench/show_fps as it is (our medians), then for each section traces two short runs
 # of it under apitrace (Debian's apitrace package): one frame, and one frame plus FRAMES
@@ -40,6 +40,11 @@ export SDL_VIDEODRIVER=offscreen
 
 retrace=(eglretrace --headless --benchmark)
 [ "$samples" -gt 0 ] && retrace+=(--samples="$samples")
+# eglretrace's surfaces have no multisampling whatever --samples says (the same trace
+# replays in the same time with 1 and 4), so with samples the replay column leaves out
+# the resolves and the 4x fill that our column pays; --samples 0 compares like with like.
+[ "$samples" -gt 0 ] &&
+    echo "# the replay runs without multisampling: ours/replay is not like for like at $samples samples; use --samples 0"
 # CPU seconds (user + system) of one replay.
 replay_cpu() {
     WAFFLE_PLATFORM=surfaceless_egl /usr/bin/time -f "%U %S" -o "$work/time.txt" \
