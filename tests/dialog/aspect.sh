@@ -20,10 +20,12 @@ import -window root "$SHOTS/dialog-aspect-$choice.png"
 keys Return
 win=$(expect_show_window '^SORVEN 02 ?$')
 
-# The bar as it grows, then (with content) the frames.
+# The bar as it grows, then (with content) the frames. The bars beside the picture are
+# cleared to exact black, while the picture's own edges are often only a few levels above
+# it (the opening's vignette), so any level above 0 counts as picture.
 widest=0 top=9999 bottom=-1 frames=0
 for _ in $(seq 1 400); do
-    m=$(measure 0 200) || m="picture -1 -1 white 0"
+    m=$(measure 0 200 0) || m="picture -1 -1 white 0"
     set -- $m
     [ "$5" -gt "$widest" ] && widest=$5
     if [ "$2" -ge 0 ] && [ $(($3 - $2)) -gt 400 ]; then
@@ -36,7 +38,7 @@ for _ in $(seq 1 400); do
     if content_missing; then
         # The window still shows the last bar behind the error box.
         sleep 0.5
-        if m=$(measure 0 200); then
+        if m=$(measure 0 200 0); then
             set -- $m
             [ "$5" -gt "$widest" ] && widest=$5
             convert "$WORK/shot.ppm" "$SHOTS/loading-aspect-$choice.png"

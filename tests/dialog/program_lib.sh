@@ -125,10 +125,11 @@ is_full_screen() {
     echo "$p" | grep -q '^_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x2, 0x0, 0x0,'
 }
 
-# "picture FIRST LAST white N" of the current screen, columns [$1, $2) (see shot_rows).
+# "picture FIRST LAST white N" of the current screen, columns [$1, $2), black at most
+# ${3:-8} (see shot_rows).
 measure() {
     import -window root -depth 8 "$WORK/shot.ppm" 2>/dev/null || return 1
-    "$SHOT_ROWS" "$WORK/shot.ppm" "$1" "$2"
+    "$SHOT_ROWS" "$WORK/shot.ppm" "$1" "$2" "${3:-8}"
 }
 
 # After Run: the show window titled $1 must appear with the dialog already gone.
