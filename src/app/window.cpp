@@ -79,7 +79,8 @@ int brixCreateMultisampleWindow(int fullScreen, int depthBits, const char* title
                                mode.height, fullScreen, &format, proc);
     if (!msWindow)
         brixFatal("Did not find any suitable pixelformats with multisampling, try without FSAA");
-    // The desktop mode came back with the first window; switch again for this one.
+    // The mode is still in force; this makes the new window full screen in it (where a
+    // mode belongs to a window, it now passes to this one).
     if (fullScreen && sysChangeDisplayMode(msWindow, &mode) != SYS_DISP_CHANGE_SUCCESSFUL) return 0;
     sysShowCursor(fullScreen ? 0 : 1);
     sysShowWindow(msWindow);

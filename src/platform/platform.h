@@ -83,7 +83,10 @@ int sysChangeDisplayMode(SysWindow* window, const SysDisplayMode* mode);
 // Returns the display to the desktop's own mode; SYS_DISP_CHANGE_* result.
 int sysRestoreDisplayMode();
 void sysShowWindow(SysWindow* window);
-// Destroys the window; its procedure receives SYS_WM_DESTROY first, as on Win32.
+// Destroys the window; its procedure receives SYS_WM_DESTROY first, as on Win32. The
+// display mode stays in force: where a mode belongs to a window (SDL), a full-screen window
+// stays on screen, with no events of its own, until the next window is shown or the mode
+// is restored.
 void sysDestroyWindow(SysWindow* window);
 void sysShowCursor(int show);
 

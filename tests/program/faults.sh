@@ -89,7 +89,7 @@ DESKTOP=1024x768
 current_mode() { xrandr --current | awk '/\*/ {print $1; exit}'; }
 screen_size() { xrandr --current | sed -n 's/.*current \([0-9]*\) x \([0-9]*\),.*/\1x\2/p'; }
 
-# Starts the show in full screen at 640 x 480 with FSAA (two windows, two switches) and
+# Starts the show in full screen at 640 x 480 with FSAA (two windows, one switch) and
 # extra environment settings "$@"; waits for the switch and the multisample window, and
 # notes the display guardian, the show's one child.
 GUARDIAN=
@@ -275,10 +275,22 @@ fullscreen_lost_connection)
     expect_restored guardian
     ;;
 fullscreen_escape)
+    # The screen's size changes as the server reports it: the mode is switched once on the
+    # way in, though the first window is replaced by the multisample one, and once back.
+    xev -root -event randr >"$WORK/randr.txt" 2>&1 &
+    watcher=$!
+    sleep 0.5
     start_full_screen
     xdotool key Escape
     expect_end 0 "" 30
     expect_restored show
+    sleep 0.5
+    kill "$watcher"
+    wait "$watcher" 2>/dev/null
+    sizes=$(awk '/RRScreenChangeNotify/ {e = 1} e && /width/ {print $2 $4; e = 0}' \
+        "$WORK/randr.txt" | uniq)
+    [ "$(grep -c '^640,480,$' <<<"$sizes")" = 1 ] && [ "$(tail -1 <<<"$sizes")" = 1024,768, ] ||
+        fail "screen sizes $(echo $sizes), expected one switch to 640x480 and one back"
     ;;
 fullscreen_fatal)
     read -r offset size < <(member data/crack.jpg)

@@ -29,6 +29,17 @@ std::deque<SysMessage> postedMessages;
 SysWindow* retiredWindows = nullptr; // destroyed windows' records, linked by nextRetired
 enum { MAX_WINDOWS = 8 };
 SysWindow* windows[MAX_WINDOWS];
+// A destroyed full-screen window, still mapped and full screen until its successor is
+// shown: SDL puts the desktop's mode back as soon as no full-screen window is visible,
+// and a display switched back and forth blanks a real monitor for seconds each time.
+SDL_Window* outgoing = nullptr;
+
+void endOutgoing() {
+    if (!outgoing) return;
+    SDL_Window* w = outgoing;
+    outgoing = nullptr;
+    SDL_DestroyWindow(w);
+}
 
 bool videoReady() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
@@ -218,6 +229,7 @@ int sysRestoreDisplayMode() {
     // SDL puts the desktop mode back when a full-screen window leaves full screen or is
     // destroyed; any window still open is taken out of full screen here.
     int result = SYS_DISP_CHANGE_SUCCESSFUL;
+    endOutgoing();
     for (SysWindow* w : windows) {
         if (w && (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_FULLSCREEN)) {
             if (SDL_SetWindowFullscreen(w->sdl, 0) != 0) result = SYS_DISP_CHANGE_FAILED;
@@ -232,6 +244,8 @@ void sysShowWindow(SysWindow* window) {
     if (!window->sdl) return;
     SDL_ShowWindow(window->sdl);
     SDL_RaiseWindow(window->sdl);
+    // Full screen now holds the mode, so the window it replaces can go.
+    if (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN) endOutgoing();
 }
 
 void sysDestroyWindow(SysWindow* window) {
@@ -239,13 +253,22 @@ void sysDestroyWindow(SysWindow* window) {
     // (a handful of bytes per window), so stale handles never dangle.
     if (!window || !window->sdl) return;
     if (window->proc) window->proc(window, SYS_WM_DESTROY, 0, 0);
-    // Input typed into this window is taken into SDL's queue first; once the window is
-    // gone SDL would drop it (a key pressed while the window is replaced). Hiding waits
-    // for the server to unmap it, so every key it got is in the connection by then.
-    SDL_HideWindow(window->sdl);
-    SDL_PumpEvents();
+    endOutgoing();
     untrackWindow(window);
-    SDL_DestroyWindow(window->sdl);
+    const Uint32 visible = SDL_WINDOW_FULLSCREEN | SDL_WINDOW_SHOWN;
+    if ((SDL_GetWindowFlags(window->sdl) & visible) == visible) {
+        // Kept on screen until the next window is shown or the mode restored (see
+        // outgoing); its keys, now and later, go to whichever window remains.
+        SDL_PumpEvents();
+        outgoing = window->sdl;
+    } else {
+        // Input typed into this window is taken into SDL's queue first; once the window
+        // is gone SDL would drop it (a key pressed while the window is replaced). Hiding
+        // waits for the server to unmap it, so every key it got is in the connection then.
+        SDL_HideWindow(window->sdl);
+        SDL_PumpEvents();
+        SDL_DestroyWindow(window->sdl);
+    }
     window->sdl = nullptr;
     window->nextRetired = retiredWindows; // kept, never freed: see above
     retiredWindows = window;
