@@ -6,16 +6,17 @@
 #
 # Runs bench/show_fps as it is (our medians), then for each section traces two short runs
 # of it under apitrace (Debian's apitrace package): one frame, and one frame plus FRAMES
-# more (default 10). Both traces are replayed with eglretrace on a headless EGL context
-# and the process CPU time of each replay taken (every thread, the driver's included, as
-# our own figure is); their difference over FRAMES is the replay's CPU per frame, with
-# content loading and the first frame's shader compiles cancelled out. Needs a build in
-# build/ (or $BUILD).
+# more (default 30). Both traces are replayed with eglretrace on a headless EGL context,
+# REPLAYS times each (default 3), and the median process CPU time of each taken (every
+# thread, the driver's included, as our own figure is); their difference over FRAMES is
+# the replay's CPU per frame, with content loading and the first frame's shader compiles
+# cancelled out. Needs a build in build/ (or $BUILD).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD:-$root/build}"
 bench="${BENCH:-$build/bench/show_fps}"
-frames="${FRAMES:-10}"
+frames="${FRAMES:-30}"
+replays="${REPLAYS:-3}"
 [ -x "$bench" ] || { echo "bench-floor: build bench/show_fps first" >&2; exit 1; }
 command -v apitrace >/dev/null && command -v eglretrace >/dev/null ||
     { echo "bench-floor: needs apitrace (apt-get install apitrace)" >&2; exit 1; }
@@ -45,11 +46,14 @@ retrace=(eglretrace --headless --benchmark)
 # the resolves and the 4x fill that our column pays; --samples 0 compares like with like.
 [ "$samples" -gt 0 ] &&
     echo "# the replay runs without multisampling: ours/replay is not like for like at $samples samples; use --samples 0"
-# CPU seconds (user + system) of one replay.
+# CPU seconds (user + system) of a replay: the median of $replays, since a replay's
+# start (loading the trace, uploading the content) varies by more than a frame costs.
 replay_cpu() {
-    WAFFLE_PLATFORM=surfaceless_egl /usr/bin/time -f "%U %S" -o "$work/time.txt" \
-        "${retrace[@]}" "$1" >/dev/null 2>&1
-    awk '{ print $1 + $2 }' "$work/time.txt"
+    for _ in $(seq 1 "$replays"); do
+        WAFFLE_PLATFORM=surfaceless_egl /usr/bin/time -f "%U %S" -o "$work/time.txt" \
+            "${retrace[@]}" "$1" >/dev/null 2>&1
+        awk '{ print $1 + $2 }' "$work/time.txt"
+    done | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
 }
 : >"$work/replay.txt"
 for s in $sections; do
