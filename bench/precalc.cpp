@@ -33,7 +33,6 @@
 #include "resources/loading.h"
 #include "show/models.h"
 #include "core/math.h"
-#include "platform/platform.h"
 
 namespace {
 
@@ -172,9 +171,6 @@ Span uploadOnly(const std::vector<std::pair<int, int>>& sizes, std::vector<unsig
 } // namespace
 
 int main(int argc, char** argv) {
-    // With the memory the show runs with (large pages where the system gives them on
-    // request); GLIBC_TUNABLES=glibc.malloc.hugetlb=0 measures without.
-    sysUseLargePages(argv);
     int repetitions = argc > 1 ? atoi(argv[1]) : 5;
     if (!openContext(640, 480)) {
         fprintf(stderr, "precalc: no GL context\n");

@@ -106,8 +106,6 @@ bool wanted(const char* list, const char* name) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // As the show runs: large pages where the system gives them on request.
-    sysUseLargePages(argv);
     int width = 640, height = 480, samples = 4;
     int aspectW = 4, aspectH = 3;
     int warmup = 3, frames = 8, reps = 3;

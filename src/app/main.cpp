@@ -8,7 +8,6 @@
 int main(int argc, char** argv) {
     int helper = sysRunHelper(argc, argv);
     if (helper >= 0) return helper;
-    sysUseLargePages(argv);
     brixTuneHeap();
     ShowOptions options;
     int code = brixCommandLine(argc, argv, &options);

@@ -121,13 +121,6 @@ void sysSleep(int milliseconds);
 // code; otherwise it returns -1 at once.
 int sysRunHelper(int argc, char** argv);
 
-// Where the system hands out large pages only to memory that asks for them, restarts the
-// program once (same executable, same argv) with the C library asking for them. The GL
-// driver's texture storage is then faulted in 2 MiB at a time instead of 4 KiB, which
-// makes loading several times faster on machines where a page fault is dear. Returns
-// when no restart is needed or it cannot be done; main calls it after sysRunHelper.
-void sysUseLargePages(char** argv);
-
 // The folder of the running program's executable, without a trailing separator, into
 // out (size bytes, NUL-terminated). Its length, or 0 when it cannot be told or does not fit.
 int sysExecutableDir(char* out, int size);

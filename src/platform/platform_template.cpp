@@ -131,12 +131,6 @@ int sysRunHelper(int, char**) {
     return -1;
 }
 
-// Restarts the program with the C library's allocator asking for large pages, where the
-// system gives them only on request and the program was not started so already. Linux
-// with glibc: GLIBC_TUNABLES gains glibc.malloc.hugetlb=1, then execv("/proc/self/exe").
-// Returns when nothing is to be done or the restart fails. Win32: nothing to do.
-void sysUseLargePages(char**) {}
-
 // The folder that holds the running program's executable file, as an absolute path with
 // no trailing separator, written NUL-terminated into out (size bytes). Returns the
 // length, or 0 when the system cannot tell or the path does not fit (out is then "").

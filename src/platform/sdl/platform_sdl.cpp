@@ -8,10 +8,8 @@
 
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <string>
 
 #include "platform/sdl/gtk_box.h"
 #include "platform/sdl/guardian.h"
@@ -386,47 +384,6 @@ int sysOpenHeadless(int width, int height, int samples) {
 
 int sysRunHelper(int argc, char** argv) {
     return guardianMain(argc, argv);
-}
-
-namespace {
-
-// The tunable that has glibc's malloc ask for transparent huge pages on the memory it
-// takes from the system (glibc 2.35 and later; older ones ignore it).
-const char largePagesTunable[] = "glibc.malloc.hugetlb=1";
-
-// 1 when the kernel gives transparent huge pages only to memory marked for them: the one
-// setting where the tunable changes anything ("always" gives them anyway, "never" not).
-int hugePagesOnRequest() {
-    FILE* file = fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r");
-    if (!file) return 0;
-    char line[128] = "";
-    int onRequest = fgets(line, sizeof line, file) && strstr(line, "[madvise]");
-    fclose(file);
-    return onRequest;
-}
-
-} // namespace
-
-void sysUseLargePages(char** argv) {
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
-    const char* now = getenv("GLIBC_TUNABLES");
-    // Also the mark of the restarted process, and a viewer's own choice is kept.
-    if (now && strstr(now, "glibc.malloc.hugetlb")) return;
-    if (!argv || !argv[0] || !hugePagesOnRequest()) return;
-    std::string before = now ? now : "";
-    std::string value = before.empty() ? largePagesTunable : before + ":" + largePagesTunable;
-    if (setenv("GLIBC_TUNABLES", value.c_str(), 1) != 0) return;
-    fflush(nullptr);
-    execv("/proc/self/exe", argv);
-    // No restart (no /proc, say): the show runs as it is, with the environment it had.
-    if (now)
-        setenv("GLIBC_TUNABLES", before.c_str(), 1);
-    else
-        unsetenv("GLIBC_TUNABLES");
-#else
-    // The sanitizers' allocator has its own pages; glibc's tunable would change nothing.
-    (void)argv;
-#endif
 }
 
 int sysStderrIsTerminal() {

@@ -322,9 +322,6 @@ int sysRunHelper(int, char**) {
     return -1;
 }
 
-// The Windows heap has no such setting; large pages there need a privilege the show lacks.
-void sysUseLargePages(char**) {}
-
 double sysMilliseconds() {
     static LARGE_INTEGER frequency;
     if (!frequency.QuadPart) QueryPerformanceFrequency(&frequency);
