@@ -55,14 +55,19 @@ log_time() { # name start-seconds
     printf 'windows-deps: %-14s %4ds\n' "$1" $((SECONDS - $2))
 }
 
+# ccache where the machine has it (the project does not install it).
+launcher=()
+if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
 configure() { # name source-dir cmake-options...
     local name=$1 src=$2
     shift 2
     cmake -S "$src" -B "$work/build-$name" -G "Unix Makefiles" \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_INSTALL_PREFIX="$prefix" -DBRIX_WINDOWS_DEPS="$prefix" -DBUILD_SHARED_LIBS=OFF \
-        -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
-        -DCMAKE_POLICY_DEFAULT_CMP0074=NEW "$@" >"$work/$name.log" 2>&1
+        "${launcher[@]}" -DCMAKE_POLICY_DEFAULT_CMP0074=NEW "$@" >"$work/$name.log" 2>&1
 }
 
 build() { # name targets...
