@@ -61,7 +61,9 @@ int sysRestoreDisplayMode() {
 // Shows the window, raised and focused, so that it receives the keyboard.
 void sysShowWindow(SysWindow*) {}
 
-// Sends SYS_WM_DESTROY to the window's procedure, then destroys the window.
+// Sends SYS_WM_DESTROY to the window's procedure, then destroys the window. The display
+// mode stays in force: where a mode belongs to a window, a full-screen window stays on
+// screen (no events of its own) until the next window is shown or the mode is restored.
 void sysDestroyWindow(SysWindow*) {}
 
 // Shows or hides the mouse cursor over the show's windows.
