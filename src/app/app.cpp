@@ -13,6 +13,7 @@
 #include "app/window.h"
 #include "app/winproc.h"
 #include "audio/music.h"
+#include "audio/stream.h"
 #include "devtools/overlay.h"
 #include "render/frame.h"
 #include "render/gl.h"
@@ -82,23 +83,26 @@ void brixTuneHeap() {
 }
 
 std::vector<std::string> brixDatafilePlaces() {
+    // Paths stay UTF-8 throughout (u8path, u8string): the platform converts them where the
+    // system wants another form, so a folder with any name works on every system.
     namespace fs = std::filesystem;
     std::vector<fs::path> folders;
     char exeDir[4096];
     if (sysExecutableDir(exeDir, (int)sizeof exeDir) > 0) {
-        folders.push_back(fs::path(exeDir));
+        folders.push_back(fs::u8path(exeDir));
         // Relative to the executable, so that an install moved to another prefix (or a
         // package built for one) still finds its data.
-        if (BRIX_DATA_DIR_FROM_BIN[0]) folders.push_back(fs::path(exeDir) / BRIX_DATA_DIR_FROM_BIN);
+        if (BRIX_DATA_DIR_FROM_BIN[0])
+            folders.push_back(fs::u8path(exeDir) / fs::u8path(BRIX_DATA_DIR_FROM_BIN));
     }
-    if (BRIX_INSTALL_DATA_DIR[0]) folders.push_back(fs::path(BRIX_INSTALL_DATA_DIR));
+    if (BRIX_INSTALL_DATA_DIR[0]) folders.push_back(fs::u8path(BRIX_INSTALL_DATA_DIR));
     std::error_code error;
     fs::path here = fs::current_path(error);
     folders.push_back(error ? fs::path(".") : here);
 
     std::vector<std::string> places;
     for (const fs::path& folder : folders) {
-        std::string place = (folder.lexically_normal() / "datafile.dat").string();
+        std::string place = (folder.lexically_normal() / "datafile.dat").u8string();
         bool seen = false;
         for (const std::string& p : places)
             seen = seen || p == place;
@@ -115,6 +119,20 @@ void brixLocateDatafile() {
     brixSetDatafileSearch(paths.data(), (int)paths.size());
 }
 
+void brixProbeSound(int sound) {
+    sysSetSilentAudio(sound ? 0 : 1);
+    // Opened once here, before the window and the loading, so that a machine without an
+    // output device hears of it at once and of how to watch anyway.
+    if (brixSoundInit(SOUND_RATE)) {
+        brixSoundClose();
+        return;
+    }
+    int error = brixSoundGetError();
+    brixSoundClose();
+    brixFatalf("%s\nTo watch without sound, start sorven02 with --no-sound.",
+               brixFmodErrorText((unsigned)error));
+}
+
 void brixStartup(const ShowOptions* options) {
     brixSetHostHooks();
     brixLocateDatafile();
@@ -123,11 +141,15 @@ void brixStartup(const ShowOptions* options) {
     screenWidth = 640;
     fullScreen = 1;
     screenHeight = 480;
+    // No display: say so, rather than play a show nobody sees.
+    char why[512];
+    if (!sysDisplayAvailable(why, (int)sizeof why)) brixFatal(why);
     if (options->showDialog) {
         if (brixRunSetupDialog(options) != 1) exit(0);
     } else {
         brixApplyOptionsWithoutDialog(options);
     }
+    brixProbeSound(options->sound);
     // From the first display change on, a request to stop from the system (a logout,
     // Ctrl-C) ends the show the way Escape does, so the display is restored.
     sysCatchStopRequests(&quitCounter);

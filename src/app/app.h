@@ -32,6 +32,10 @@ std::vector<std::string> brixDatafilePlaces();
 void brixLocateDatafile();
 // Fixed heap thresholds, set first thing in main (the show, the recorder, the benchmarks).
 void brixTuneHeap();
+// sound 0: the show plays on a silent device that keeps real time (--no-sound). Opens the
+// output device once and closes it again; fatal at once, saying how to watch without
+// sound, when it cannot be opened.
+void brixProbeSound(int sound);
 // Start-up up to the finished GL context and overlay (dialog or options, window, checks).
 void brixStartup(const ShowOptions* options);
 // The whole program: start-up, content, the show's main loop, shutdown. Returns 0.

@@ -41,6 +41,9 @@ int applyStats(ShowOptions* o, const char*, char*, int) {
 int applyNoVsync(ShowOptions* o, const char*, char*, int) {
     return setFlag(&o->vsync, 0);
 }
+int applyNoSound(ShowOptions* o, const char*, char*, int) {
+    return setFlag(&o->sound, 0);
+}
 
 int applyMode(ShowOptions* o, const char* value, char* error, int errorSize) {
     if (brixParseSize(value, &o->modeWidth, &o->modeHeight)) return 1;
@@ -113,6 +116,7 @@ const ShowOptionInfo showOptionTable[] = {
     {"--no-fsaa", nullptr, "no multisample antialiasing", applyNoFsaa, 1},
     {"--stats", nullptr, "draw frame rate and counts over the picture", applyStats, 1},
     {"--no-vsync", nullptr, "do not wait for the display's refresh (to measure)", applyNoVsync, 1},
+    {"--no-sound", nullptr, "play without sound (no output device needed)", applyNoSound, 1},
 };
 const int showOptionCount = (int)(sizeof showOptionTable / sizeof showOptionTable[0]);
 

@@ -19,6 +19,7 @@ struct ShowOptions {
     int fsaa = 1;        // --no-fsaa: 0
     int stats = 0;       // --stats: the statistics overlay over every frame
     int vsync = 1;       // --no-vsync: 0
+    int sound = 1;       // --no-sound: 0, a silent device that keeps time
     int help = 0;        // --help
     int version = 0;     // --version
     // The recorder's options (recordOptionTable) fill `record` and set `recording`; --aspect

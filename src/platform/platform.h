@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 
 // Window messages.
 enum {
@@ -122,8 +123,22 @@ void sysSleep(int milliseconds);
 int sysRunHelper(int argc, char** argv);
 
 // The folder of the running program's executable, without a trailing separator, into
-// out (size bytes, NUL-terminated). Its length, or 0 when it cannot be told or does not fit.
+// out (size bytes, NUL-terminated, UTF-8). Its length, or 0 when it cannot be told or does
+// not fit.
 int sysExecutableDir(char* out, int size);
+
+// Whether the program can show windows. 1 when a display is there (or the caller chose a
+// headless video driver itself); 0 with the reason in why ("cannot open the display
+// \":1\"") when there is none and the system would fall back to one that shows nothing.
+int sysDisplayAvailable(char* why, int whySize);
+
+// ---------------------------------------------------------------------------------------
+// Files. Paths are UTF-8 on every backend (Win32 converts them to UTF-16 at the call).
+
+// Opens a regular file for reading ("rb") without ever blocking: a FIFO, a directory or a
+// device is refused at once. Null on failure, with the reason in why: what the path is
+// ("a directory", "a FIFO (named pipe)") or the system's text ("No such file or directory").
+FILE* sysOpenFile(const char* path, char* why, int whySize);
 // Milliseconds of a monotonic clock.
 double sysMilliseconds();
 
@@ -181,6 +196,10 @@ void sysUnlockAudio(SysAudioDevice* device);
 void sysCloseAudio(SysAudioDevice* device);
 // The name of the audio driver in use, or "" when none is.
 const char* sysAudioDriverName();
+// silent 1: the opens that follow give a silent device that takes its buffers at the pace
+// of real time (a machine without sound still plays the show at its speed); 0: the
+// system's default output again.
+void sysSetSilentAudio(int silent);
 
 // ---------------------------------------------------------------------------------------
 // Modal dialogs: the engine describes the dialog (caption, picture, controls with ids,

@@ -144,6 +144,24 @@ int sysExecutableDir(char* out, int size) {
     return 0;
 }
 
+// 1 when windows can appear on a display. 0, with "cannot open the display ..." in why,
+// when there is none: a backend that would quietly fall back to a driver that shows
+// nothing (SDL's offscreen one) must say so instead, unless the user chose that driver.
+int sysDisplayAvailable(char* why, int whySize) {
+    if (whySize > 0) snprintf(why, (size_t)whySize, "cannot open the display");
+    return 0;
+}
+
+// Opens a regular file for reading ("rb"), UTF-8 path. Must not block: a FIFO with no
+// writer would hold open() forever, so a backend opens without blocking and looks at what
+// it got before it hands out a stream. Anything but a regular file is refused with what it
+// is ("a directory", "a FIFO (named pipe)", "a device"); other failures carry the
+// system's reason. Win32: the path through MultiByteToWideChar and _wfopen.
+FILE* sysOpenFile(const char*, char* why, int whySize) {
+    if (whySize > 0) snprintf(why, (size_t)whySize, "cannot be opened");
+    return nullptr;
+}
+
 // Milliseconds of a monotonic clock with sub-millisecond resolution.
 double sysMilliseconds() {
     return 0.0;
@@ -184,6 +202,11 @@ void sysCloseAudio(SysAudioDevice*) {}
 const char* sysAudioDriverName() {
     return "";
 }
+
+// From now on sysOpenAudio gives (silent 1) or no longer gives (0) the silent device: no
+// sound reaches the system, fill is called buffer by buffer at the pace of real time,
+// latencyFrames 0. --no-sound uses it on a machine without an output device.
+void sysSetSilentAudio(int) {}
 
 // Builds the dialog from the template with the system's own controls (tab order and
 // default button as the template says; SYS_CONTROL_LABEL is static text that takes no

@@ -6,23 +6,31 @@
 #include <vector>
 
 #include "core/error.h"
+#include "platform/platform.h"
 
 const DatafileEntry* datafileDirectory = nullptr;
 int datafileEntryCount = 0;
 
 static std::vector<std::string> datafileSearch = {"datafile.dat"};
+// Why each place of the search failed last time, for the error that lists them.
+static std::vector<std::string> datafileFailures = {""};
 
 void brixSetDatafileSearch(const char* const* paths, int count) {
     datafileSearch.assign(paths, paths + count);
+    datafileFailures.assign((size_t)count, std::string());
 }
 
-// The first place of the search that holds an archive, opened; null when none does.
+// The first place of the search that holds an archive, opened; null when none does. Only
+// a regular file counts: a FIFO would block the start for good, and a directory opens but
+// reads as nothing.
 static FILE* openDatafile(std::string* found) {
-    for (const std::string& path : datafileSearch) {
-        if (FILE* f = fopen(path.c_str(), "rb")) {
-            if (found) *found = path;
+    for (size_t i = 0; i < datafileSearch.size(); i++) {
+        char why[256] = "";
+        if (FILE* f = sysOpenFile(datafileSearch[i].c_str(), why, (int)sizeof why)) {
+            if (found) *found = datafileSearch[i];
             return f;
         }
+        datafileFailures[i] = why;
     }
     return nullptr;
 }
@@ -34,9 +42,12 @@ static char looseText[4096];
 
 [[noreturn]] static void datafileMissing() {
     placesText[0] = 0;
-    for (const std::string& path : datafileSearch) {
+    for (size_t i = 0; i < datafileSearch.size(); i++) {
         size_t used = strlen(placesText);
-        snprintf(placesText + used, sizeof placesText - used, "\n%s", path.c_str());
+        const std::string& why = datafileFailures[i];
+        snprintf(placesText + used, sizeof placesText - used, "\n%s%s%s%s",
+                 datafileSearch[i].c_str(), why.empty() ? "" : " (", why.c_str(),
+                 why.empty() ? "" : ")");
     }
     brixFatalf("error opening datafile.dat, looked for it at:%s", placesText);
 }
@@ -80,8 +91,9 @@ static FILE* openMember(const DatafileEntry* entry, const char* path) {
 
 static FILE* openLoose(const char* path) {
     snprintf(looseText, sizeof looseText, "%s", loosePath(path).c_str());
-    FILE* f = fopen(looseText, "rb");
-    if (!f) brixFatalf("error opening file: %s", looseText);
+    static char why[256];
+    FILE* f = sysOpenFile(looseText, why, (int)sizeof why);
+    if (!f) brixFatalf("error opening file: %s (%s)", looseText, why);
     return f;
 }
 

@@ -4,10 +4,14 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 
@@ -360,6 +364,76 @@ int sysExecutableDir(char* out, int size) {
     }
     SDL_free(base);
     return fits ? length : 0;
+}
+
+int sysDisplayAvailable(char* why, int whySize) {
+    // Asked for by name (tests and tools run headless on purpose): that is the user's choice.
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    int explicitChoice = chosen && chosen[0];
+    const char* display = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    const char* name = display && display[0] ? display : wayland && wayland[0] ? wayland : nullptr;
+    if (!videoReady()) {
+        if (name)
+            snprintf(why, (size_t)whySize, "cannot open the display \"%s\" (%s)", name,
+                     SDL_GetError());
+        else
+            snprintf(why, (size_t)whySize, "cannot open the display: DISPLAY is not set");
+        return 0;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    int invisible = driver && (!strcmp(driver, "offscreen") || !strcmp(driver, "dummy"));
+    if (!invisible || explicitChoice) return 1;
+    // SDL found no display and fell back to a driver that draws into memory: the show
+    // would play where nobody can see it.
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (name)
+        snprintf(why, (size_t)whySize, "cannot open the display \"%s\"", name);
+    else
+        snprintf(why, (size_t)whySize, "cannot open the display: DISPLAY is not set");
+    return 0;
+}
+
+// What a path that is not a regular file is, for the message.
+static const char* fileKind(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+FILE* sysOpenFile(const char* path, char* why, int whySize) {
+    // Looked at before opening: opening a FIFO waits for a writer, and opening some
+    // devices does something.
+    struct stat info;
+    if (stat(path, &info) != 0) {
+        snprintf(why, (size_t)whySize, "%s", strerror(errno));
+        return nullptr;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        snprintf(why, (size_t)whySize, "%s", fileKind(info.st_mode));
+        return nullptr;
+    }
+    // Without blocking all the same, should the path change in between; checked again.
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        snprintf(why, (size_t)whySize, "%s", strerror(errno));
+        return nullptr;
+    }
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        snprintf(why, (size_t)whySize, "%s",
+                 S_ISREG(info.st_mode) ? strerror(errno) : fileKind(info.st_mode));
+        close(fd);
+        return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE* f = fdopen(fd, "rb");
+    if (!f) {
+        snprintf(why, (size_t)whySize, "%s", strerror(errno));
+        close(fd);
+    }
+    return f;
 }
 
 double sysMilliseconds() {

@@ -18,6 +18,7 @@ namespace {
 enum { BUFFER_COUNT = 4 };
 
 const char* driverName = "";
+int silentOutput = 0; // --no-sound
 
 } // namespace
 
@@ -132,7 +133,7 @@ SysAudioDevice* sysOpenAudio(int rate, int bufferFrames, SysAudioFill fill, void
                              SysAudioFormat* format, int* error) {
     const char* choice = getenv("BRIX_AUDIO");
     SysAudioDevice* d = new SysAudioDevice();
-    d->nullDevice = choice && !strcmp(choice, "null");
+    d->nullDevice = silentOutput || (choice && !strcmp(choice, "null"));
     d->rate = rate;
     d->frames = bufferFrames;
     d->fill = fill;
@@ -197,6 +198,10 @@ void sysCloseAudio(SysAudioDevice* device) {
     DeleteCriticalSection(&device->lock);
     delete device;
     driverName = "";
+}
+
+void sysSetSilentAudio(int silent) {
+    silentOutput = silent ? 1 : 0;
 }
 
 const char* sysAudioDriverName() {

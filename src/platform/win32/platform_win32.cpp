@@ -6,10 +6,13 @@
 #include <windows.h>
 
 #include <io.h>
+#include <sys/stat.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 struct SysWindow {
     HWND window;
@@ -151,12 +154,34 @@ int chooseMultisampleFormat(const SysPixelFormat* format) {
     return chosen;
 }
 
+// The engine's UTF-8 text as Windows' UTF-16; an invalid sequence becomes U+FFFD.
+std::wstring wide(const char* text) {
+    int n = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    if (n <= 0) return std::wstring();
+    std::wstring out((size_t)n, L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text, -1, &out[0], n);
+    out.resize((size_t)n - 1);
+    return out;
+}
+
+// UTF-16 to UTF-8 into out (size bytes); its length, or 0 when it does not fit.
+int narrow(const wchar_t* text, char* out, int size) {
+    int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, out, size, nullptr, nullptr);
+    if (n <= 0) {
+        if (size > 0) out[0] = '\0';
+        return 0;
+    }
+    return n - 1;
+}
+
 } // namespace
 
 void sysMessageBox(const char* text, const char* caption, int icon) {
     fprintf(stderr, "%s: %s: %s\n", caption, icon == SYS_ICON_ERROR ? "error" : "warning", text);
     fflush(stderr);
-    MessageBoxA(nullptr, text, caption,
+    // Texts are UTF-8 (a path in them may hold any character); the A function would read
+    // them in the ANSI code page.
+    MessageBoxW(nullptr, wide(text).c_str(), wide(caption).c_str(),
                 MB_OK | (icon == SYS_ICON_ERROR ? MB_ICONERROR : MB_ICONWARNING));
 }
 
@@ -371,16 +396,37 @@ int sysStderrIsTerminal() {
 }
 
 int sysExecutableDir(char* out, int size) {
-    char path[MAX_PATH];
-    DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
-    if (n == 0 || n >= sizeof path) return 0;
-    char* slash = strrchr(path, '\\');
+    if (size > 0) out[0] = '\0';
+    // Wide: a folder name outside the ANSI code page has no narrow form at all.
+    static wchar_t path[32768];
+    DWORD n = GetModuleFileNameW(nullptr, path, sizeof path / sizeof path[0]);
+    if (n == 0 || n >= sizeof path / sizeof path[0]) return 0;
+    wchar_t* slash = wcsrchr(path, L'\\');
     if (!slash) return 0;
     *slash = 0;
-    int length = (int)(slash - path);
-    if (length + 1 > size) return 0;
-    memcpy(out, path, (size_t)length + 1);
-    return length;
+    return narrow(path, out, size);
+}
+
+int sysDisplayAvailable(char*, int) {
+    // A Windows desktop always has its display.
+    return 1;
+}
+
+FILE* sysOpenFile(const char* path, char* why, int whySize) {
+    std::wstring name = wide(path);
+    struct _stat64 info;
+    if (_wstat64(name.c_str(), &info) != 0) {
+        snprintf(why, (size_t)whySize, "%s", strerror(errno));
+        return nullptr;
+    }
+    if (!(info.st_mode & _S_IFREG)) {
+        snprintf(why, (size_t)whySize, "%s",
+                 (info.st_mode & _S_IFDIR) ? "a directory" : "not a regular file");
+        return nullptr;
+    }
+    FILE* f = _wfopen(name.c_str(), L"rb");
+    if (!f) snprintf(why, (size_t)whySize, "%s", strerror(errno));
+    return f;
 }
 
 // Libraries loaded at run time. No recorder uses them on Windows yet; the contract is kept
@@ -390,8 +436,8 @@ SysLibrary* sysOpenLibrary(const char* name, char* why, int whySize) {
     if (!library && why && whySize > 0) {
         DWORD code = GetLastError();
         char reason[256] = "";
-        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-                       0, reason, sizeof reason, nullptr);
+        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                       reason, sizeof reason, nullptr);
         // The system's text ends in a line break.
         size_t n = strlen(reason);
         while (n > 0 && (reason[n - 1] == '\n' || reason[n - 1] == '\r' || reason[n - 1] == ' '))
