@@ -88,7 +88,9 @@ const char* optionValue(int argc, char** argv, int* i, const char* equals, const
 }
 
 // A decimal number of 1 to 5 digits from text, which must then hold `end`; 0 on failure.
+// Digits only: no sign, no blank, no leading zero.
 int parseDimension(const char* text, char end, int* value, const char** rest) {
+    if (text[0] == '0') return 0;
     int digits = 0, v = 0;
     while (text[digits] >= '0' && text[digits] <= '9') {
         if (++digits > 5) return 0;

@@ -190,10 +190,42 @@ TEST_F(ArchiveTest, MissingArchiveNamesEveryPlaceLookedAt) {
                                   "datafile.dat"};
     brixSetDatafileSearch(places, 3);
     EXPECT_EXIT(brixLoadFile(entry(0).name), testing::ExitedWithCode(1),
-                "error opening datafile.dat, looked for it at:\n/nowhere/bin/datafile.dat\n"
-                "/nowhere/share/datafile.dat\ndatafile.dat");
+                "error opening datafile.dat, looked for it at:\n"
+                "/nowhere/bin/datafile.dat \\(No such file or directory\\)\n"
+                "/nowhere/share/datafile.dat \\(No such file or directory\\)\n"
+                "datafile.dat \\(No such file or directory\\)");
     // With no archive anywhere, loose files come from the working directory.
     EXPECT_EQ(brixFileSize("data/loose.bin"), 4);
+}
+
+TEST_F(ArchiveTest, PlacesThatAreNoRegularFileAreSkippedSayingWhatTheyAre) {
+    // A directory reads as an empty file and a FIFO blocks in open until a writer comes:
+    // neither may be taken for the archive, nor hold up the start.
+    ASSERT_EQ(system("mkdir -p dir/datafile.dat fifo dangling loop ok"), 0);
+    ASSERT_EQ(system("mkfifo fifo/datafile.dat"), 0);
+    ASSERT_EQ(symlink("nowhere", "dangling/datafile.dat"), 0);
+    ASSERT_EQ(symlink("datafile.dat", "loop/datafile.dat"), 0);
+    const char* const places[] = {"dir/datafile.dat",       "fifo/datafile.dat",
+                                  "dangling/datafile.dat",  "loop/datafile.dat",
+                                  "/dev/null/datafile.dat", "ok/datafile.dat"};
+    brixSetDatafileSearch(places, 6);
+    EXPECT_EXIT(brixLoadFile(entry(0).name), testing::ExitedWithCode(1),
+                "looked for it at:\n"
+                "dir/datafile.dat \\(a directory\\)\n"
+                "fifo/datafile.dat \\(a FIFO \\(named pipe\\)\\)\n"
+                "dangling/datafile.dat \\(No such file or directory\\)\n"
+                "loop/datafile.dat \\(Too many levels of symbolic links\\)\n"
+                "/dev/null/datafile.dat \\(Not a directory\\)\n"
+                "ok/datafile.dat \\(No such file or directory\\)");
+    // A real archive after them all is found.
+    ASSERT_EQ(chdir("ok"), 0);
+    writeDatafile(total);
+    ASSERT_EQ(chdir(".."), 0);
+    const DatafileEntry& e = entry(0);
+    unsigned char* data = (unsigned char*)brixLoadFile(e.name);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data[0], pattern(e.offset));
+    free(data);
 }
 
 } // namespace

@@ -43,11 +43,12 @@ TEST(Options, NoneKeepTheDialogDefaults) {
     EXPECT_EQ(p.options.fsaa, 1);
     EXPECT_EQ(p.options.stats, 0);
     EXPECT_EQ(p.options.vsync, 1);
+    EXPECT_EQ(p.options.sound, 1);
 }
 
 TEST(Options, EachOptionSetsItsField) {
     Parsed p = parse({"--no-dialog", "--windowed", "--mode", "800x600", "--aspect=16:10", "--loop",
-                      "--no-fsaa", "--stats", "--no-vsync"});
+                      "--no-fsaa", "--stats", "--no-vsync", "--no-sound"});
     ASSERT_EQ(p.result, BRIX_OPTIONS_RUN) << p.error;
     EXPECT_EQ(p.options.showDialog, 0);
     EXPECT_EQ(p.options.fullScreen, 0);
@@ -58,6 +59,7 @@ TEST(Options, EachOptionSetsItsField) {
     EXPECT_EQ(p.options.fsaa, 0);
     EXPECT_EQ(p.options.stats, 1);
     EXPECT_EQ(p.options.vsync, 0);
+    EXPECT_EQ(p.options.sound, 0);
     // The last of two contradicting options wins.
     EXPECT_EQ(parse({"--windowed", "--fullscreen"}).options.fullScreen, 1);
     EXPECT_EQ(parse({"--aspect", "16:9", "--aspect", "4:3"}).options.aspectCode, 0);
@@ -90,6 +92,10 @@ TEST(Options, MistakesAreRefusedWithTheReason) {
         {{"--mode", "800x600x32"}, "--mode: '800x600x32' is not a size"},
         {{"--mode", "99999x600"}, "--mode: '99999x600' is not a size"},
         {{"--mode="}, "--mode: '' is not a size"},
+        {{"--mode", " 640x360"}, "--mode: ' 640x360' is not a size"},
+        {{"--mode", "+640x+360"}, "--mode: '+640x+360' is not a size"},
+        {{"--mode", "640x360 "}, "--mode: '640x360 ' is not a size"},
+        {{"--mode", "0640x360"}, "--mode: '0640x360' is not a size"},
         {{"--aspect", "5:4"}, "--aspect: '5:4' is not one of 4:3, 16:10, 16:9"},
         {{"--aspect", "16:9 "}, "--aspect: '16:9 ' is not one of"},
         {{"--loop=1"}, "--loop takes no value"},

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "fuzz_support.h"
+#include "platform/platform.h"
 #include "resources/archive.h"
 
 namespace {
@@ -20,6 +21,18 @@ const DatafileEntry fuzzDirectory[] = {
     {"data/huge.jpg", 1116, 0xFFFFFFFFu},
 };
 const int fuzzEntryCount = sizeof fuzzDirectory / sizeof fuzzDirectory[0];
+
+} // namespace
+
+// The one platform call the reader makes, without the platform library; the harness's
+// files are all regular ones.
+FILE* sysOpenFile(const char* path, char* why, int whySize) {
+    FILE* f = fopen(path, "rb");
+    if (!f) snprintf(why, (size_t)whySize, "cannot be opened");
+    return f;
+}
+
+namespace {
 
 // The reader opens datafile.dat in the working directory: a private one per process.
 void enterScratchDirectory() {

@@ -1,7 +1,7 @@
 # With no datafile.dat anywhere (the program copied to a folder of its own, started from
 # another) the first archive asset is fatal: a box captioned "SORVEN 02" that waits for
-# the viewer, the message naming every place looked at on stderr too, then a non-zero exit
-# with the display given back.
+# the viewer, the message naming every place looked at and why each failed on stderr
+# too, then a non-zero exit with the display given back.
 . "$(dirname "$0")/../dialog/program_lib.sh"
 installed=$INSTALLED_DATA # the data folder of the configured prefix
 [ -e "$installed/datafile.dat" ] && skip "a show is installed at $installed"
@@ -32,10 +32,10 @@ code=$(wait_exit 30)
 [ "$code" != 0 ] && [ "$code" != timeout ] || fail "exit code $code after a fatal error"
 cat >"$WORK/expected" <<END
 SORVEN 02: error: error opening datafile.dat, looked for it at:
-$WORK/bin/datafile.dat
-$(realpath -m "$WORK/bin/../share/sorven02")/datafile.dat
-$installed/datafile.dat
-$WORK/run/datafile.dat
+$WORK/bin/datafile.dat (No such file or directory)
+$(realpath -m "$WORK/bin/../share/sorven02")/datafile.dat (No such file or directory)
+$installed/datafile.dat (No such file or directory)
+$WORK/run/datafile.dat (No such file or directory)
 END
 grep -A4 "error opening datafile.dat" "$WORK/show.err" | diff "$WORK/expected" - >&2 ||
     fail "the message"

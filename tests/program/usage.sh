@@ -16,7 +16,7 @@ code=$(DISPLAY= run --help)
 [ "$code" = 0 ] || fail "--help: exit $code"
 grep -q '^usage: sorven02 \[options\]' "$WORK/out" || fail "--help: no usage"
 for opt in --no-dialog --windowed --fullscreen "--mode WxH" "--aspect 4:3|16:10|16:9" --loop \
-    --no-fsaa --stats --no-vsync --version; do
+    --no-fsaa --stats --no-vsync --no-sound --version; do
     grep -qF -- "$opt" "$WORK/out" || fail "--help lacks $opt"
 done
 code=$(DISPLAY= run --version)
