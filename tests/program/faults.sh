@@ -49,7 +49,17 @@ dismiss_warning() {
     dismiss_boxes
 }
 
-snapshot() { (cd "$RUN" && find . -printf '%p %s %m\n' | sort && md5sum datafile.dat); }
+# (A datafile.dat that is no regular file is not read: a FIFO would block.)
+snapshot() {
+    (cd "$RUN" && find . -printf '%p %s %m\n' | sort && if [ -f datafile.dat ]; then md5sum datafile.dat; fi)
+}
+
+# A display number that no X server serves.
+dead_display() {
+    local n=77
+    while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+    echo ":$n"
+}
 
 # The setup dialog's choices: the first mode, windowed, without FSAA; or the defaults
 # (full screen with FSAA).
@@ -198,9 +208,48 @@ EOF
     ! grep -q "error\|damaged" "$WORK/show.err" || fail "a message for a playable stream"
     ;;
 no_audio)
+    # Said at once, before the window and the loading, with how to watch anyway.
     start_case SDL_AUDIODRIVER=no-such-driver
     run_windowed
-    expect_end 1 "Error initializing output device."
+    expect_end 1 "Error initializing output device." 30
+    grep -qx "To watch without sound, start sorven02 with --no-sound." "$WORK/show.err" ||
+        fail "no word of --no-sound"
+    ;;
+no_sound)
+    # The same machine with --no-sound: the show plays, on a silent device.
+    SHOW_ARGS=(--no-sound)
+    start_case SDL_AUDIODRIVER=no-such-driver
+    run_windowed
+    win=$(show_window)
+    wait_frames || fail "no frames"
+    xdotool key --window "$win" Escape
+    expect_end 0 "" 30
+    [ ! -s "$WORK/show.err" ] || fail "messages from a show without sound"
+    ;;
+datafile_fifo | datafile_directory)
+    # Refused at once, saying what it is: a FIFO would block the start for good, and a
+    # directory reads as an empty file.
+    rm "$RUN/datafile.dat"
+    if [ "$CASE" = datafile_fifo ]; then
+        mkfifo "$RUN/datafile.dat"
+        kind="a FIFO (named pipe)"
+    else
+        mkdir "$RUN/datafile.dat"
+        kind="a directory"
+    fi
+    start_case
+    run_windowed
+    expect_end 1 "^$RUN/datafile.dat ($kind)$" 60
+    ;;
+dead_display)
+    # No X server at the display, with the dialog and without: an error at once, never a
+    # show that plays where nobody sees it (SDL would fall back to drawing into memory).
+    display=$(dead_display)
+    for args in "" "--no-dialog --windowed"; do
+        read -r -a SHOW_ARGS <<<"$args"
+        start_case DISPLAY="$display" WAYLAND_DISPLAY=
+        expect_end 1 "^SORVEN 02: error: cannot open the display \"$display\"" 20
+    done
     ;;
 hide_*)
     extension=GL_ARB_${CASE#hide_}
