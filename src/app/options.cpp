@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -237,15 +238,25 @@ const char* brixVersionText() {
     return "SORVEN 02 " BRIX_VERSION;
 }
 
+// 0 when everything written to stdout arrived; else 1 with the reason on stderr (a full
+// disk or a closed pipe must not pass for an answer given).
+static int finishStdout() {
+    if (fflush(stdout) == 0 && !ferror(stdout)) return 0;
+    int why = errno;
+    fprintf(stderr, "sorven02: cannot write to standard output: %s\n",
+            why ? strerror(why) : "write error");
+    return 1;
+}
+
 int brixCommandLine(int argc, char** argv, ShowOptions* options) {
     char error[256];
     switch (brixParseOptions(argc, argv, options, error, (int)sizeof error)) {
     case BRIX_OPTIONS_HELP:
         brixPrintUsage(stdout);
-        return 0;
+        return finishStdout();
     case BRIX_OPTIONS_VERSION:
         printf("%s\n", brixVersionText());
-        return 0;
+        return finishStdout();
     case BRIX_OPTIONS_ERROR:
         fprintf(stderr, "sorven02: %s\n\n", error);
         brixPrintUsage(stderr);

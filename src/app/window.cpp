@@ -7,6 +7,7 @@
 #include "app/extensions.h"
 #include "core/math.h"
 #include "render/gl.h"
+#include "render/limits.h"
 
 SysWindow* mainWindow = nullptr;
 SysGLContext mainContext = nullptr;
@@ -27,10 +28,47 @@ static int windowMode(int fullScreen, SysDisplayMode* mode) {
     return 1;
 }
 
+static long probeWindowProc(SysWindow* w, unsigned m, uintptr_t wp, intptr_t lp) {
+    return sysDefWindowProc(w, m, wp, lp);
+}
+
+// Every driver the show runs on (GL 1.3 with four texture units) takes this much; only a
+// larger window is worth a look at the driver's limits first.
+static const int sizeEveryDriverTakes = 2048;
+
+void brixCheckWindowSize(int width, int height, int depthBits) {
+    if (width <= sizeEveryDriverTakes && height <= sizeEveryDriverTakes) return;
+    // Asked of a small hidden window, before the show's own is made: a window and its
+    // screen-sized textures beyond the limits would take gigabytes only to fail.
+    SysPixelFormat format = {24, 0, depthBits, 0, 0};
+    SysWindow* probe =
+        sysCreateWindow("SORVEN 02 probe", 0, 0, 64, 64, 0, &format, probeWindowProc);
+    if (!probe) return; // the show's own window will say what is wrong
+    GLSizeLimits limits = {0, 0, 0};
+    SysGLContext context = sysCreateGLContext(probe);
+    if (context && sysMakeCurrent(probe, context)) {
+        limits = brixGLSizeLimits();
+        sysMakeCurrent(nullptr, nullptr);
+    }
+    sysDeleteGLContext(context);
+    sysDestroyWindow(probe);
+    if (limits.viewportWidth > 0 &&
+        (width > limits.viewportWidth || height > limits.viewportHeight))
+        brixFatalf("A window of %d x %d is larger than this OpenGL driver draws: at most %d x %d "
+                   "(GL_MAX_VIEWPORT_DIMS)",
+                   width, height, limits.viewportWidth, limits.viewportHeight);
+    // The picture is kept in textures of the window's size.
+    if (limits.textureSize > 0 && (width > limits.textureSize || height > limits.textureSize))
+        brixFatalf("A window of %d x %d is larger than this OpenGL driver's textures: at most "
+                   "%d on a side (GL_MAX_TEXTURE_SIZE)",
+                   width, height, limits.textureSize);
+}
+
 SysWindow* brixCreateWindow(int fullScreen, int depthBits, const char* title, int x, int y,
                             SysWindowProc proc) {
     SysDisplayMode mode;
     if (!windowMode(fullScreen, &mode)) return nullptr;
+    brixCheckWindowSize(mode.width, mode.height, depthBits);
     screenWidth = mode.width;
     screenHeight = mode.height;
 

@@ -13,6 +13,10 @@ extern int recreatingWindow; // 1 while mainWindow is destroyed to make room for
 extern int windowWidth;
 extern int windowHeight;
 
+// Fatal, naming the limit, when a window of this size is more than the GL driver can
+// draw into or keep in a texture; asked of a small probe window before anything of that
+// size exists. Sizes up to 2048 pass without asking.
+void brixCheckWindowSize(int width, int height, int depthBits);
 // Opens the first window at the mode displayModeIndex names (switching the display in
 // full-screen mode) with a current GL context. Null on failure.
 SysWindow* brixCreateWindow(int fullScreen, int depthBits, const char* title, int x, int y,

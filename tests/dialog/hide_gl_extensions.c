@@ -45,3 +45,24 @@ const GLubyte* glGetString(GLenum name) {
     *out = 0;
     return (const GLubyte*)filtered;
 }
+
+/* And glGetIntegerv with GL_MAX_TEXTURE_SIZE and GL_MAX_VIEWPORT_DIMS no larger than
+ * BRIX_GL_MAX_TEXTURE_SIZE and BRIX_GL_MAX_VIEWPORT (one number for both sides): a driver
+ * with smaller limits than this one. */
+static void cap(GLint* value, const char* variable) {
+    const char* text = getenv(variable);
+    if (!text) return;
+    GLint most = (GLint)atoi(text);
+    if (*value > most) *value = most;
+}
+
+void glGetIntegerv(GLenum name, GLint* values) {
+    static void (*real)(GLenum, GLint*);
+    if (!real) real = (void (*)(GLenum, GLint*))dlsym(RTLD_NEXT, "glGetIntegerv");
+    if (real) real(name, values);
+    if (name == GL_MAX_TEXTURE_SIZE) cap(&values[0], "BRIX_GL_MAX_TEXTURE_SIZE");
+    if (name == GL_MAX_VIEWPORT_DIMS) {
+        cap(&values[0], "BRIX_GL_MAX_VIEWPORT");
+        cap(&values[1], "BRIX_GL_MAX_VIEWPORT");
+    }
+}

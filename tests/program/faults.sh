@@ -241,6 +241,19 @@ datafile_fifo | datafile_directory)
     run_windowed
     expect_end 1 "^$RUN/datafile.dat ($kind)$" 60
     ;;
+size_limit)
+    # A driver whose limits are below the window asked for: refused at once, naming the
+    # limit, before a window of that size or its textures are made.
+    while IFS='|' read -r limit size name; do
+        SHOW_ARGS=(--no-dialog --windowed --mode "$size")
+        start_case LD_PRELOAD="$HIDE_GL" "$limit"
+        expect_end 1 "A window of ${size/x/ x } is larger than .*($name)" 20
+    done <<'LIMITS'
+BRIX_GL_MAX_TEXTURE_SIZE=4096|4100x1000|GL_MAX_TEXTURE_SIZE
+BRIX_GL_MAX_TEXTURE_SIZE=4096|1000x8192|GL_MAX_TEXTURE_SIZE
+BRIX_GL_MAX_VIEWPORT=2560|3000x600|GL_MAX_VIEWPORT_DIMS
+LIMITS
+    ;;
 dead_display)
     # No X server at the display, with the dialog and without: an error at once, never a
     # show that plays where nobody sees it (SDL would fall back to drawing into memory).

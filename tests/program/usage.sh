@@ -22,6 +22,15 @@ done
 code=$(DISPLAY= run --version)
 [ "$code" = 0 ] && grep -qx 'SORVEN 02 [0-9.]*' "$WORK/out" || fail "--version: exit $code"
 
+# An answer that cannot be written is no answer: code 1 and the reason.
+for opt in --help --version; do
+    "$SHOW" $opt >/dev/full 2>"$WORK/err"
+    code=$?
+    [ "$code" = 1 ] || fail "$opt >/dev/full: exit $code"
+    grep -q "cannot write to standard output: No space left on device" "$WORK/err" ||
+        fail "$opt >/dev/full: $(cat "$WORK/err")"
+done
+
 # case: arguments | first line on stderr
 while IFS='|' read -r args reason; do
     # shellcheck disable=SC2086
@@ -35,5 +44,9 @@ done <<'CASES'
 --windowed --mode 800|--mode: '800' is not a size such as 800x600
 --aspect 5:4|--aspect: '5:4' is not one of 4:3, 16:10, 16:9
 --mode|--mode needs a value (WxH)
+--mode=+640x+360|--mode: '+640x+360' is not a size such as 800x600
+--mode=0640x360|--mode: '0640x360' is not a size such as 800x600
+--mode=640x360x|--mode: '640x360x' is not a size such as 800x600
+--no-sound=1|--no-sound takes no value
 CASES
 echo "usage: --help, --version, exit 2 on mistakes"
