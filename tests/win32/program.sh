@@ -1,9 +1,13 @@
 # The Windows show under Wine on Xvfb, driven with the keyboard through xdotool.
-#   program.sh escape|fatal <sorven02.exe> <build dir with datafile.dat> <output dir>
-# escape: the setup dialog appears with its modes; Run (windowed, no FSAA) shows frames of
-#         the show (a screenshot with many colours: glow and grain), Escape ends it, code 0.
-# fatal:  without datafile.dat the show's error box appears and holds the program; once
-#         it is dismissed the program exits with a non-zero code.
+#   program.sh escape|unicode|fatal <sorven02.exe> <build dir with datafile.dat> <output dir>
+# escape:  the setup dialog appears with its modes; Run (windowed, no FSAA) shows frames of
+#          the show (a screenshot with many colours: glow and grain), Escape ends it, code 0.
+# unicode: the same from a folder whose name has a space and letters outside the ANSI
+#          code page, started from another folder: the archive beside the executable is
+#          found through the path as Windows gives it.
+# fatal:   without datafile.dat the show's error box appears and holds the program; once
+#          it is dismissed the program exits with a non-zero code. The places it names
+#          are Windows ones, each with why it failed.
 set -u
 CASE=$1
 EXE=$2
@@ -65,9 +69,8 @@ start_and_run() {
     keys Home Tab Tab space Tab Tab Tab space Return
 }
 
-case $CASE in
-escape)
-    start_and_run "$BUILD"
+# After Run: the show's frames, then Escape ends it with code 0.
+play_and_escape() {
     win=$(wait_window '^SORVEN 02$' 60) || fail "no show window"
     [ -z "$(xdotool search --onlyvisible --name '^BRIX$' 2>/dev/null)" ] || fail "the dialog outlived Run"
     # Loading bar, the black pause, then the show: wait for a picture of many colours.
@@ -85,7 +88,24 @@ escape)
     xdotool key --window "$win" Escape
     wait_exit 30
     [ "$CODE" = 0 ] || fail "exit code $CODE after Escape"
+}
+
+case $CASE in
+escape)
+    start_and_run "$BUILD"
+    play_and_escape
     echo "escape: $colours colours on screen, exit 0"
+    ;;
+unicode)
+    # "ö" is a different byte in UTF-8 and in the ANSI code page; "Ω" has no ANSI form.
+    folder="$WORK/My Shows/Söhne Ω/sorven02"
+    mkdir -p "$folder" "$WORK/elsewhere"
+    cp "$EXE" "$BUILD/datafile.dat" "$folder/"
+    EXE=$folder/$(basename "$EXE")
+    start_and_run "$WORK/elsewhere"
+    play_and_escape
+    ! grep -q "error" "$WORK/err" || fail "an error from the show"
+    echo "unicode: $colours colours on screen from \"$folder\", exit 0"
     ;;
 fatal)
     # The show also looks beside its executable, so a copy runs from an empty folder.
@@ -99,6 +119,10 @@ fatal)
         sleep 0.1
     done
     grep -q "SORVEN 02: error: error opening datafile.dat" "$WORK/err" || fail "no error reported"
+    # The executable's folder, which is also the working one: one Windows place.
+    places=$(sed -n '/looked for it at:/,$p' "$WORK/err" | sed 1d | tr -d '\r')
+    [ "$(grep -c . <<<"$places")" = 1 ] && grep -q '^[A-Z]:\\.*\\empty\\datafile\.dat (No such file or directory)$' <<<"$places" ||
+        fail "places looked at: $places"
     # The box holds the program until it is dismissed.
     sleep 2
     running || fail "the program ended without waiting for its error box"
