@@ -1,10 +1,13 @@
 # The Windows show under Wine on Xvfb, driven with the keyboard through xdotool.
-#   program.sh escape|unicode|fatal <sorven02.exe> <build dir with datafile.dat> <output dir>
+#   program.sh escape|unicode|no_sound|fatal <sorven02.exe> <build dir with datafile.dat> <output dir>
 # escape:  the setup dialog appears with its modes; Run (windowed, no FSAA) shows frames of
 #          the show (a screenshot with many colours: glow and grain), Escape ends it, code 0.
 # unicode: the same from a folder whose name has a space and letters outside the ANSI
 #          code page, started from another folder: the archive beside the executable is
 #          found through the path as Windows gives it.
+# no_sound: with Windows' own audio (not the tests' silent device) and --no-sound: the
+#          show plays whether or not the machine has an output device. Without the option
+#          on a machine without one, the error says how to watch anyway.
 # fatal:   without datafile.dat the show's error box appears and holds the program; once
 #          it is dismissed the program exits with a non-zero code. The places it names
 #          are Windows ones, each with why it failed.
@@ -15,6 +18,7 @@ BUILD=$3
 OUT=$4
 mkdir -p "$OUT"
 WORK=$(mktemp -d)
+ARGS=() # the show's command line
 PID=
 trap '[ -n "$PID" ] && kill -9 "$PID" 2>/dev/null; wineserver -k 2>/dev/null; rm -rf "$WORK"' EXIT
 
@@ -61,7 +65,7 @@ wait_exit() {
 # preselect), windowed and without FSAA: focus starts on the mode list; "Fullscr" is two
 # tab stops on, "FSAA" three more.
 start_and_run() {
-    (cd "$1" && exec wine "$EXE") >"$WORK/out" 2>"$WORK/err" &
+    (cd "$1" && exec wine "$EXE" "${ARGS[@]}") >"$WORK/out" 2>"$WORK/err" &
     PID=$!
     wait_window '^BRIX$' 120 >/dev/null || fail "no setup dialog"
     sleep 1
@@ -106,6 +110,33 @@ unicode)
     play_and_escape
     ! grep -q "error" "$WORK/err" || fail "an error from the show"
     echo "unicode: $colours colours on screen from \"$folder\", exit 0"
+    ;;
+no_sound)
+    unset BRIX_AUDIO
+    ARGS=(--no-sound)
+    start_and_run "$BUILD"
+    play_and_escape
+    ARGS=()
+    start_and_run "$BUILD"
+    for _ in $(seq 1 300); do
+        running || break
+        [ -n "$(xdotool search --onlyvisible --name '^SORVEN 02$' 2>/dev/null)" ] && break
+        sleep 0.1
+    done
+    if grep -q "Error initializing output device." "$WORK/err"; then
+        # No device under this Wine: said before the show's window, with the way out.
+        grep -q "^To watch without sound, start sorven02 with --no-sound." "$WORK/err" ||
+            fail "no word of --no-sound"
+        for id in $(xdotool search --onlyvisible --name '^SORVEN 02$'); do
+            xdotool key --window "$id" Return 2>/dev/null
+        done
+        wait_exit 30
+        [ "$CODE" != 0 ] && [ "$CODE" != timeout ] || fail "exit code $CODE without a device"
+        echo "no_sound: plays with --no-sound; without it, no device and the way out named"
+    else
+        kill -9 "$PID" 2>/dev/null
+        echo "no_sound: plays with --no-sound (this Wine has an output device)"
+    fi
     ;;
 fatal)
     # The show also looks beside its executable, so a copy runs from an empty folder.
