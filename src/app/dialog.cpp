@@ -1,5 +1,6 @@
 #include "app/dialog.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -223,7 +224,11 @@ static void initDialog(SysDialog* dialog) {
 
     SysControl* aspectList = sysDialogControl(dialog, ID_ASPECTS);
     if (!aspectList) brixFatal("Error 6109");
-    int aspectSelected = o->aspectCode >= 0 ? o->aspectCode : 0;
+    SysDisplayMode desktop;
+    int aspectSelected = o->aspectCode >= 0 ? o->aspectCode
+                         : sysEnumDisplayMode(-1, &desktop)
+                             ? brixNearestAspect(desktop.width, desktop.height)
+                             : 0;
     for (int code = 0; code < 3; code++) {
         int item = sysListAddString(aspectList, aspectNames[code]);
         if (item < 0) brixFatal(aspectAddErrors[code]);
@@ -312,4 +317,30 @@ void brixApplyOptionsWithoutDialog(const ShowOptions* o) {
     }
     brixDialogStoreChoice(full, o->loop, o->fsaa, modeIndex,
                           o->aspectCode >= 0 ? o->aspectCode : 0);
+    // A window has square pixels whatever the monitor's shape: the picture is letterboxed
+    // to the window's own shape, unless the command line names one.
+    SysDisplayMode mode;
+    if (!full && o->aspectCode < 0) {
+        if (windowWidth > 0)
+            brixSetAspect(brixWindowAspect(windowWidth, windowHeight));
+        else if (sysEnumDisplayMode(modeIndex, &mode))
+            brixSetAspect(brixWindowAspect(mode.width, mode.height));
+    }
+}
+
+float brixWindowAspect(int width, int height) {
+    // Wider than 16:9 the picture fills the height, stretched sideways: no side bars.
+    float ratio = (float)width / (float)height;
+    return ratio < 16.0f / 9.0f ? ratio : 16.0f / 9.0f;
+}
+
+int brixNearestAspect(int width, int height) {
+    static const float ratios[] = {4.0f / 3.0f, 16.0f / 10.0f, 16.0f / 9.0f};
+    if (width <= 0 || height <= 0) return 0;
+    // Nearest as proportions: by the logarithm of the ratio of ratios.
+    float shape = (float)width / (float)height;
+    int best = 0;
+    for (int code = 1; code < 3; code++)
+        if (fabsf(logf(shape / ratios[code])) < fabsf(logf(shape / ratios[best]))) best = code;
+    return best;
 }

@@ -12,8 +12,14 @@
 int brixRunSetupDialog(const ShowOptions* options);
 // What the dialog's "Run" would store, without the dialog: the options where given, the
 // dialog's defaults elsewhere. A full-screen --mode must be a mode of the display (fatal
-// otherwise); a window may have any size.
+// otherwise); a window may have any size, and without --aspect its own shape is the
+// aspect (brixWindowAspect).
 void brixApplyOptionsWithoutDialog(const ShowOptions* options);
+// The aspect of a window of that size (square pixels), at most 16:9.
+float brixWindowAspect(int width, int height);
+// The aspect code (0 4:3, 1 16:10, 2 16:9) nearest a display of that size; the dialog
+// preselects it for the desktop when the command line names none.
+int brixNearestAspect(int width, int height);
 // The dialog's procedure: fills the lists, stores the choice on "Run", paints the picture.
 int brixSetupDialogProc(SysDialog* dialog, unsigned message, int id);
 
