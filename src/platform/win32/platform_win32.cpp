@@ -370,6 +370,9 @@ int sysStderrIsTerminal() {
     return _isatty(_fileno(stderr)) != 0;
 }
 
+// Windows has no SIGPIPE: a write to a closed pipe already fails with an error.
+void sysIgnoreBrokenPipe() {}
+
 int sysExecutableDir(char* out, int size) {
     char path[MAX_PATH];
     DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
