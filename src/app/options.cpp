@@ -146,10 +146,15 @@ int brixParseOptions(int argc, char** argv, ShowOptions* options, char* error, i
         const RecordOptionInfo* recorder =
             dashed && !option ? findRecordOption(arg, nameLength) : nullptr;
         if (recorder) {
-            const char* value = optionValue(argc, argv, &i, equals, recorder->name, recorder->value,
-                                            error, errorSize);
+            const char* value = recorder->value
+                                    ? optionValue(argc, argv, &i, equals, recorder->name,
+                                                  recorder->value, error, errorSize)
+                                    : "";
             const char* reason = nullptr;
-            if (!value) {
+            if (!recorder->value && equals) {
+                snprintf(error, (size_t)errorSize, "%s takes no value", recorder->name);
+                failed = 1;
+            } else if (!value) {
                 failed = 1;
             } else if (!recorder->apply(&options->record, value, &reason)) {
                 snprintf(error, (size_t)errorSize, "%s", reason ? reason : recorder->name);
