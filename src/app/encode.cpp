@@ -89,6 +89,15 @@ struct MediaWriter {
 
 namespace {
 
+// Hands a packet to the muxer. A failed write of the buffered bytes is kept in the I/O
+// context, which not every muxer looks at: it is checked here, so that the recording
+// stops at the first byte that did not reach the disk.
+int writePacket(MediaWriter* w, AVPacket* p) {
+    int r = libav.av_interleaved_write_frame(w->out, p);
+    if (r >= 0 && w->out->pb && w->out->pb->error < 0) r = w->out->pb->error;
+    return r;
+}
+
 // Writes every packet the encoder has ready for a stream (all of them when draining).
 int drainEncoder(MediaWriter* w, AVCodecContext* codec, AVStream* stream, std::string* error) {
     for (;;) {
@@ -100,7 +109,7 @@ int drainEncoder(MediaWriter* w, AVCodecContext* codec, AVStream* stream, std::s
         }
         libav.av_packet_rescale_ts(w->packet, codec->time_base, stream->time_base);
         w->packet->stream_index = stream->index;
-        r = libav.av_interleaved_write_frame(w->out, w->packet);
+        r = writePacket(w, w->packet);
         if (r < 0) {
             *error = avError("writing", r);
             return 0;
@@ -181,7 +190,7 @@ int copyAudioUpTo(MediaWriter* w, long long target, std::string* error) {
         p->stream_index = w->audioStream->index;
         p->pos = -1;
         w->oggPending = false;
-        int r = libav.av_interleaved_write_frame(w->out, p);
+        int r = writePacket(w, p);
         if (r < 0) {
             *error = avError("writing the sound", r);
             return 0;
@@ -543,6 +552,8 @@ int mediaClose(MediaWriter* w, int complete, std::string* error) {
 int mediaVerify(const char* path, int fps, long long* frames, std::string* error) {
     *frames = 0;
     if (!libavLoad(error)) return 0;
+    // A cut file is expected here: the demuxer's complaints about it are not news.
+    libav.av_log_set_level(AV_LOG_QUIET);
     AVFormatContext* in = nullptr;
     int r = libav.avformat_open_input(&in, path, nullptr, nullptr);
     if (r < 0) {

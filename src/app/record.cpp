@@ -335,7 +335,9 @@ void sayWhatWasWritten(const Recording& r, const char* why) {
                 removed ? "removed" : "left as it is");
     else
         fprintf(stderr, "%s: nothing in %s plays (%s), %s\n", why, target,
-                error.empty() ? "not one whole frame" : error.c_str(),
+                hasSuffix(target, ".mp4") ? "no index, without which an MP4 does not play"
+                : error.empty()           ? "not one whole frame"
+                                          : error.c_str(),
                 removed ? "so it was removed" : "and it was left as it is");
 }
 
