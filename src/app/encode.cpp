@@ -370,7 +370,9 @@ int savePicture(const char* name, const uint8_t* data, size_t size, std::string*
     if (!failure && rename(part.c_str(), name) != 0) failure = errno ? errno : EIO;
     if (failure) {
         if (f) remove(part.c_str());
-        *error = std::string("cannot write ") + name + ": " + strerror(failure);
+        // The caller names the folder.
+        const char* file = strrchr(name, '/');
+        *error = std::string("cannot write ") + (file ? file + 1 : name) + ": " + strerror(failure);
         return 0;
     }
     return 1;

@@ -524,6 +524,8 @@ RecordEnd recordFrames(const RecordOptions& o, int encode, int progress, RecordS
         r.writer = mediaOpen(m, &error);
         if (!r.writer) {
             fprintf(stderr, "sorven02: %s: %s\n", r.target.c_str(), error.c_str());
+            // A file opened before the failure holds no frame.
+            sayWhatWasWritten(r, "the recording failed");
             brixReaderClose(reader);
             return RECORD_FAILED;
         }
