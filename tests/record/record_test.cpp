@@ -638,7 +638,16 @@ TEST(Record, AnInterruptBeforeTheFirstFrameWritesNothing) {
               "5", (char*)nullptr);
         _exit(127);
     }
-    usleep(300000);
+    // Once the program catches SIGINT (before that a Ctrl-C ends it with nothing opened),
+    // which is before it builds the show's content.
+    auto catchesInterrupts = [&] {
+        std::string status = readText("/proc/" + std::to_string(pid) + "/status");
+        size_t at = status.find("SigCgt:");
+        return at != std::string::npos &&
+               (strtoull(status.c_str() + at + 7, nullptr, 16) & (1ull << (SIGINT - 1)));
+    };
+    for (int i = 0; i < 1000 && !catchesInterrupts(); i++)
+        usleep(10000);
     kill(pid, SIGINT);
     int status = 0;
     waitpid(pid, &status, 0);
