@@ -447,6 +447,15 @@ int checkOutput(const RecordOptions& o) {
             return 1;
         }
     }
+    // A folder that takes no file says so now, not after the loading.
+    std::string probe = (fs::path(dir) / "000000.png.part").string();
+    FILE* f = fopen(probe.c_str(), "wb");
+    if (!f) {
+        fprintf(stderr, "sorven02: %s: %s\n", dir, strerror(errno));
+        return 1;
+    }
+    fclose(f);
+    remove(probe.c_str());
     return -1;
 }
 
