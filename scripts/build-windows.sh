@@ -27,11 +27,7 @@ BRIX_JOBS=$jobs scripts/windows-deps.sh
 phase "libraries"
 
 out=build-windows
-# ccache where the machine has it (the project does not install it).
-launcher=()
-if command -v ccache >/dev/null; then
-    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
+. scripts/launcher.sh
 cmake -S . -B $out/build -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DBRIX_PLATFORM=win32 \
     -DBRIX_HOST_CONTENT_DIR="$root/build" "${launcher[@]}" >/dev/null
