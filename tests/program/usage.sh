@@ -19,8 +19,16 @@ for opt in --no-dialog --windowed --fullscreen "--mode WxH" "--aspect 4:3|16:10|
     --no-fsaa --stats --no-vsync --version; do
     grep -qF -- "$opt" "$WORK/out" || fail "--help lacks $opt"
 done
-code=$(DISPLAY= run --version)
-[ "$code" = 0 ] && grep -qx 'SORVEN 02 [0-9.]*' "$WORK/out" || fail "--version: exit $code"
+for key in Escape Pause "Page Up" "Page Down" Home; do
+    grep -q "^  $key  " "$WORK/out" || fail "--help lacks the key $key"
+done
+cp "$WORK/out" "$WORK/help"
+code=$(DISPLAY= run -h)
+[ "$code" = 0 ] && cmp -s "$WORK/out" "$WORK/help" || fail "-h is not --help: exit $code"
+for v in --version -v; do
+    code=$(DISPLAY= run $v)
+    [ "$code" = 0 ] && grep -qx 'SORVEN 02 [0-9.]*' "$WORK/out" || fail "$v: exit $code"
+done
 
 # case: arguments | first line on stderr
 while IFS='|' read -r args reason; do
@@ -35,5 +43,6 @@ done <<'CASES'
 --windowed --mode 800|--mode: '800' is not a size such as 800x600
 --aspect 5:4|--aspect: '5:4' is not one of 4:3, 16:10, 16:9
 --mode|--mode needs a value (WxH)
+-x|unknown option '-x'
 CASES
 echo "usage: --help, --version, exit 2 on mistakes"
