@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the show for 64-bit Windows into build-windows/ and packs
-# build-windows/sorven02-windows.zip: sorven02.exe, datafile.dat and the licences of the
-# libraries linked into it. The content comes from the host build in build/ (only its
+# build-windows/sorven02-windows.zip: the stripped sorven02.exe, datafile.dat, a readme, the
+# show's licence and the licences of the libraries linked into it. The content comes from the host build in build/ (only its
 # content targets are built here); the Windows libraries from scripts/windows-deps.sh.
 # Without arguments it builds the show and the Windows test programs; arguments go to
 # the cross build's cmake --build (e.g. --target sorven02). Each phase's time is printed.
@@ -27,11 +27,7 @@ BRIX_JOBS=$jobs scripts/windows-deps.sh
 phase "libraries"
 
 out=build-windows
-# ccache where the machine has it (the project does not install it).
-launcher=()
-if command -v ccache >/dev/null; then
-    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
+. scripts/launcher.sh
 cmake -S . -B $out/build -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DBRIX_PLATFORM=win32 \
     -DBRIX_HOST_CONTENT_DIR="$root/build" "${launcher[@]}" >/dev/null
@@ -56,8 +52,13 @@ done
 stage=$out/stage
 rm -rf "$stage" "$out/sorven02-windows.zip"
 mkdir -p "$stage/sorven02/licenses"
-cp "$exe" "$out/build/datafile.dat" "$stage/sorven02/"
+# Stripped: the debug sections are half a megabyte nobody who runs the show needs.
+x86_64-w64-mingw32-strip -o "$stage/sorven02/sorven02.exe" "$exe"
+cp "$out/build/datafile.dat" "$stage/sorven02/"
 cp "$out"/deps/licenses/*.txt "$stage/sorven02/licenses/"
+# A readme and the show's own licence, with Windows line ends for Notepad.
+sed 's/$/\r/' cmake/install/README-windows.txt >"$stage/sorven02/README.txt"
+sed 's/$/\r/' LICENSE >"$stage/sorven02/LICENSE.txt"
 # The archive holds JPEG and Ogg data that do not compress further: stored as it is.
 (cd "$stage" && zip -qr -n .dat "$root/$out/sorven02-windows.zip" sorven02)
 phase "zip"

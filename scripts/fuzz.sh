@@ -15,10 +15,7 @@ if [ "${1:-}" = --no-build ]; then
     shift
 fi
 if [ "$build" = 1 ]; then
-    launcher=()
-    if command -v ccache >/dev/null; then
-        launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-    fi
+    . "$root/scripts/launcher.sh"
     cmake -S "$root/tests/fuzz" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" >/dev/null
     cmake --build "$dir" -j 2

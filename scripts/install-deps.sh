@@ -13,6 +13,8 @@ packages=(
     # The full-screen fault cases: a real X server with modes to switch between.
     xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
     file dpkg-dev desktop-file-utils
+    # Review of the package: lintian, AppStream metadata, the manual page.
+    lintian appstream man-db
     clang libclang-rt-14-dev
     apitrace
     # The Windows build: mingw-w64's 64-bit compilers (posix threads), Wine to run and test it.

@@ -7,10 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${BRIX_SANITIZE_DIR:-$root/build-sanitize}
 content=${BRIX_CONTENT_FROM:-$root/build}
 folders="app;audio;core;devtools;mesh;render;resources"
-launcher=()
-if command -v ccache >/dev/null; then
-    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
+. "$root/scripts/launcher.sh"
 cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIX_SANITIZE=ON \
     -DBRIX_CONTENT_FROM="$content" -DBRIX_TEST_FOLDERS="$folders" "${launcher[@]}" >/dev/null
 targets=(sorven02)

@@ -55,11 +55,7 @@ log_time() { # name start-seconds
     printf 'windows-deps: %-14s %4ds\n' "$1" $((SECONDS - $2))
 }
 
-# ccache where the machine has it (the project does not install it).
-launcher=()
-if command -v ccache >/dev/null; then
-    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
+. "$root/scripts/launcher.sh"
 
 configure() { # name source-dir cmake-options...
     local name=$1 src=$2

@@ -4,6 +4,7 @@
 // no version strings or dates.
 #include "app/encode.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -44,10 +45,14 @@ int64_t memoryInputSeek(void* opaque, int64_t offset, int whence) {
     return pos;
 }
 
-std::string avError(const char* what, int code) {
+std::string avText(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {0};
     libav.av_strerror(code, text, sizeof text);
-    return std::string(what) + ": " + text;
+    return text;
+}
+
+std::string avError(const char* what, int code) {
+    return std::string(what) + ": " + avText(code);
 }
 
 } // namespace
@@ -55,6 +60,7 @@ std::string avError(const char* what, int code) {
 struct MediaWriter {
     MediaSettings s;
     long long frames = 0; // pictures added
+    bool broken = false;  // a picture could not be added: the output is cut there
 
     AVFormatContext* out = nullptr;
     AVPacket* packet = nullptr;
@@ -83,6 +89,15 @@ struct MediaWriter {
 
 namespace {
 
+// Hands a packet to the muxer. A failed write of the buffered bytes is kept in the I/O
+// context, which not every muxer looks at: it is checked here, so that the recording
+// stops at the first byte that did not reach the disk.
+int writePacket(MediaWriter* w, AVPacket* p) {
+    int r = libav.av_interleaved_write_frame(w->out, p);
+    if (r >= 0 && w->out->pb && w->out->pb->error < 0) r = w->out->pb->error;
+    return r;
+}
+
 // Writes every packet the encoder has ready for a stream (all of them when draining).
 int drainEncoder(MediaWriter* w, AVCodecContext* codec, AVStream* stream, std::string* error) {
     for (;;) {
@@ -94,7 +109,7 @@ int drainEncoder(MediaWriter* w, AVCodecContext* codec, AVStream* stream, std::s
         }
         libav.av_packet_rescale_ts(w->packet, codec->time_base, stream->time_base);
         w->packet->stream_index = stream->index;
-        r = libav.av_interleaved_write_frame(w->out, w->packet);
+        r = writePacket(w, w->packet);
         if (r < 0) {
             *error = avError("writing", r);
             return 0;
@@ -175,7 +190,7 @@ int copyAudioUpTo(MediaWriter* w, long long target, std::string* error) {
         p->stream_index = w->audioStream->index;
         p->pos = -1;
         w->oggPending = false;
-        int r = libav.av_interleaved_write_frame(w->out, p);
+        int r = writePacket(w, p);
         if (r < 0) {
             *error = avError("writing the sound", r);
             return 0;
@@ -344,6 +359,25 @@ void freeWriter(MediaWriter* w) {
     delete w;
 }
 
+// A picture goes to a temporary name first and gets its own only when whole, so that a
+// numbered picture in the folder is never a cut one.
+int savePicture(const char* name, const uint8_t* data, size_t size, std::string* error) {
+    std::string part = std::string(name) + ".part";
+    FILE* f = fopen(part.c_str(), "wb");
+    int failure = f ? 0 : errno;
+    if (f && fwrite(data, 1, size, f) != size) failure = errno ? errno : EIO;
+    if (f && fclose(f) != 0 && !failure) failure = errno ? errno : EIO;
+    if (!failure && rename(part.c_str(), name) != 0) failure = errno ? errno : EIO;
+    if (failure) {
+        if (f) remove(part.c_str());
+        // The caller names the folder.
+        const char* file = strrchr(name, '/');
+        *error = std::string("cannot write ") + (file ? file + 1 : name) + ": " + strerror(failure);
+        return 0;
+    }
+    return 1;
+}
+
 int writePicture(MediaWriter* w, std::string* error) {
     int r = libav.avcodec_send_frame(w->video, w->picture);
     while (r >= 0) {
@@ -351,15 +385,10 @@ int writePicture(MediaWriter* w, std::string* error) {
         if (r < 0) break;
         char name[4096];
         snprintf(name, sizeof name, "%s/%06lld.png", w->s.path, w->frames);
-        FILE* f = fopen(name, "wb");
-        bool ok =
-            f && fwrite(w->packet->data, 1, (size_t)w->packet->size, f) == (size_t)w->packet->size;
-        if (f && fclose(f) != 0) ok = false;
+        errno = 0;
+        int ok = savePicture(name, w->packet->data, (size_t)w->packet->size, error);
         libav.av_packet_unref(w->packet);
-        if (!ok) {
-            *error = std::string("cannot write ") + name;
-            return 0;
-        }
+        if (!ok) return 0;
     }
     if (r != AVERROR(EAGAIN) && r != AVERROR_EOF && r < 0) {
         *error = avError("encoding a picture", r);
@@ -409,7 +438,8 @@ MediaWriter* mediaOpen(const MediaSettings& settings, std::string* error) {
         }
         r = libav.avio_open(&w->out->pb, settings.path, AVIO_FLAG_WRITE);
         if (r < 0) {
-            *error = avError(settings.path, r);
+            // The caller names the file.
+            *error = avText(r);
             freeWriter(w);
             return nullptr;
         }
@@ -433,7 +463,9 @@ MediaWriter* mediaOpen(const MediaSettings& settings, std::string* error) {
     return w;
 }
 
-int mediaAddFrame(MediaWriter* w, const unsigned char* rgba, std::string* error) {
+namespace {
+
+int addFrame(MediaWriter* w, const unsigned char* rgba, std::string* error) {
     if (libav.av_frame_make_writable(w->picture) < 0) {
         *error = "out of memory for a picture";
         return 0;
@@ -463,23 +495,108 @@ int mediaAddFrame(MediaWriter* w, const unsigned char* rgba, std::string* error)
     return audioUpTo(w, heard < all ? heard : all, false, error);
 }
 
+} // namespace
+
+int mediaAddFrame(MediaWriter* w, const unsigned char* rgba, std::string* error) {
+    if (w->broken) {
+        *error = "the output is cut";
+        return 0;
+    }
+    if (!addFrame(w, rgba, error)) {
+        w->broken = true;
+        return 0;
+    }
+    return 1;
+}
+
 int mediaClose(MediaWriter* w, int complete, std::string* error) {
     int ok = 1;
     if (w->s.kind != MEDIA_PICTURES && w->out) {
-        long long all = w->s.audioTo - w->s.audioFrom;
-        long long heard = w->frames * AUDIO_RATE / w->s.fps;
-        long long end = complete || heard > all ? all : heard;
-        ok = audioUpTo(w, end, true, error);
-        if (ok && libav.avcodec_send_frame(w->video, nullptr) >= 0)
-            ok = drainEncoder(w, w->video, w->videoStream, error);
-        if (ok && w->audio && libav.avcodec_send_frame(w->audio, nullptr) >= 0)
-            ok = drainEncoder(w, w->audio, w->audioStream, error);
-        int r = libav.av_write_trailer(w->out);
-        if (ok && r < 0) {
-            *error = avError("writing the file's index", r);
-            ok = 0;
+        if (!w->broken) {
+            long long all = w->s.audioTo - w->s.audioFrom;
+            long long heard = w->frames * AUDIO_RATE / w->s.fps;
+            long long end = complete || heard > all ? all : heard;
+            ok = audioUpTo(w, end, true, error);
+            if (ok && libav.avcodec_send_frame(w->video, nullptr) >= 0)
+                ok = drainEncoder(w, w->video, w->videoStream, error);
+            if (ok && w->audio && libav.avcodec_send_frame(w->audio, nullptr) >= 0)
+                ok = drainEncoder(w, w->audio, w->audioStream, error);
+        }
+        // Matroska needs no index to play, and writing one after a failed write would put
+        // sizes of what never reached the disk into its header; an MP4 plays only with its
+        // index, so it gets one if the disk takes it.
+        if (!w->broken || w->s.kind == MEDIA_MP4) {
+            int r = libav.av_write_trailer(w->out);
+            if (ok && r < 0) {
+                *error = avError("writing the file's index", r);
+                ok = 0;
+            }
+        }
+        // What is still buffered goes to the system here, and its failure is only seen here.
+        AVIOContext* pb = w->out->pb;
+        if (pb) {
+            libav.avio_flush(pb);
+            if (ok && pb->error < 0) {
+                *error = avError("writing", pb->error);
+                ok = 0;
+            }
+            int r = libav.avio_closep(&w->out->pb);
+            if (ok && r < 0) {
+                *error = avError("closing the file", r);
+                ok = 0;
+            }
         }
     }
     freeWriter(w);
     return ok;
+}
+
+int mediaVerify(const char* path, int fps, long long* frames, std::string* error) {
+    *frames = 0;
+    if (!libavLoad(error)) return 0;
+    // A cut file is expected here: the demuxer's complaints about it are not news.
+    libav.av_log_set_level(AV_LOG_QUIET);
+    AVFormatContext* in = nullptr;
+    int r = libav.avformat_open_input(&in, path, nullptr, nullptr);
+    if (r < 0) {
+        *error = avText(r);
+        return 0;
+    }
+    r = libav.avformat_find_stream_info(in, nullptr);
+    int video = -1;
+    for (unsigned i = 0; r >= 0 && i < in->nb_streams; i++)
+        if (in->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+            video = (int)i;
+            break;
+        }
+    if (video < 0) {
+        *error = r < 0 ? avText(r) : "no picture in it";
+        libav.avformat_close_input(&in);
+        return 0;
+    }
+    // Pictures by their display time: with B-frames a cut in decoding order can lose a
+    // picture before the last one read.
+    const AVRational timeBase = in->streams[video]->time_base;
+    std::vector<char> seen;
+    AVPacket* p = libav.av_packet_alloc();
+    while (libav.av_read_frame(in, p) >= 0) {
+        if (p->stream_index == video && !(p->flags & AV_PKT_FLAG_CORRUPT)) {
+            int64_t t = p->pts != AV_NOPTS_VALUE ? p->pts : p->dts;
+            if (t != AV_NOPTS_VALUE) {
+                int64_t i = libav.av_rescale_q(t, timeBase, {1, fps});
+                if (i >= 0 && i < (int64_t)1 << 30) {
+                    if ((size_t)i >= seen.size()) seen.resize((size_t)i + 1, 0);
+                    seen[(size_t)i] = 1;
+                }
+            }
+        }
+        libav.av_packet_unref(p);
+    }
+    libav.av_packet_free(&p);
+    libav.avformat_close_input(&in);
+    long long n = 0;
+    while (n < (long long)seen.size() && seen[(size_t)n])
+        n++;
+    *frames = n;
+    return 1;
 }

@@ -10,7 +10,8 @@ enum MediaKind { MEDIA_MP4, MEDIA_MKV, MEDIA_PICTURES };
 
 struct MediaSettings {
     MediaKind kind;
-    const char* path; // the file, or the folder of pictures (which must exist)
+    const char* path; // the file, or the folder of pictures (which must exist); each
+                      // picture is written under a temporary name, then renamed
     int width, height;
     int fps;
     int crf; // H.264 constant rate factor
@@ -31,6 +32,12 @@ MediaWriter* mediaOpen(const MediaSettings& settings, std::string* error);
 // music follows up to the end of the picture. 0 with *error set on failure.
 int mediaAddFrame(MediaWriter* writer, const unsigned char* rgba, std::string* error);
 // Ends the output and frees the writer: the music up to audioTo when `complete`, else up
-// to the end of the last picture added; encoders flushed, the file's index written.
+// to the end of the last picture added; encoders flushed, the file's index written, every
+// byte handed to the system. After a failed write a Matroska file is left as it was cut
+// (it plays up to its last whole cluster) and an MP4 gets its index if there is room.
 // 0 with *error set on failure.
 int mediaClose(MediaWriter* writer, int complete, std::string* error);
+// Reads a finished video file back: *frames is the number of pictures from the first on
+// that it holds without a gap (what a player shows before it stops). 0 with *error set
+// when the file does not open as a video.
+int mediaVerify(const char* path, int fps, long long* frames, std::string* error);

@@ -107,6 +107,7 @@ int libavOpen(const char* const names[LIBAV_LIBRARY_COUNT], Libav* api, std::str
     b.bind(LIBAVFORMAT, "avio_alloc_context", &table.avio_alloc_context);
     b.bind(LIBAVFORMAT, "avio_closep", &table.avio_closep);
     b.bind(LIBAVFORMAT, "avio_context_free", &table.avio_context_free);
+    b.bind(LIBAVFORMAT, "avio_flush", &table.avio_flush);
     b.bind(LIBAVFORMAT, "avio_open", &table.avio_open);
     if (!b.ok) {
         closeAll(libraries);

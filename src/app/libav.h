@@ -69,6 +69,7 @@ struct Libav {
     decltype(&::avio_alloc_context) avio_alloc_context;
     decltype(&::avio_closep) avio_closep;
     decltype(&::avio_context_free) avio_context_free;
+    decltype(&::avio_flush) avio_flush;
     decltype(&::avio_open) avio_open;
 };
 

@@ -66,7 +66,25 @@ bool sameName(const char* name, const char* arg, size_t length) {
     return strlen(name) == length && strncmp(name, arg, length) == 0;
 }
 
+// The one-letter forms that every command-line user tries first.
+struct ShortOption {
+    const char* shortName;
+    const char* name;
+};
+const ShortOption shortOptions[] = {{"-h", "--help"}, {"-v", "--version"}};
+
+const char* shortFormOf(const char* name) {
+    for (const ShortOption& s : shortOptions)
+        if (strcmp(s.name, name) == 0) return s.shortName;
+    return nullptr;
+}
+
 const ShowOptionInfo* findOption(const char* name, size_t length) {
+    for (const ShortOption& s : shortOptions)
+        if (sameName(s.shortName, name, length)) {
+            name = s.name;
+            length = strlen(name);
+        }
     for (int i = 0; i < showOptionCount; i++)
         if (sameName(showOptionTable[i].name, name, length)) return &showOptionTable[i];
     return nullptr;
@@ -149,14 +167,19 @@ int brixParseOptions(int argc, char** argv, ShowOptions* options, char* error, i
         const char* equals = strchr(arg, '=');
         size_t nameLength = equals ? (size_t)(equals - arg) : strlen(arg);
         bool dashed = strncmp(arg, "--", 2) == 0;
-        const ShowOptionInfo* option = dashed ? findOption(arg, nameLength) : nullptr;
+        const ShowOptionInfo* option = arg[0] == '-' ? findOption(arg, nameLength) : nullptr;
         const RecordOptionInfo* recorder =
             dashed && !option ? findRecordOption(arg, nameLength) : nullptr;
         if (recorder) {
-            const char* value = optionValue(argc, argv, &i, equals, recorder->name, recorder->value,
-                                            error, errorSize);
+            const char* value = recorder->value
+                                    ? optionValue(argc, argv, &i, equals, recorder->name,
+                                                  recorder->value, error, errorSize)
+                                    : "";
             const char* reason = nullptr;
-            if (!value) {
+            if (!recorder->value && equals) {
+                snprintf(error, (size_t)errorSize, "%s takes no value", recorder->name);
+                failed = 1;
+            } else if (!value) {
                 failed = 1;
             } else if (!recorder->apply(&options->record, value, &reason)) {
                 snprintf(error, (size_t)errorSize, "%s", reason ? reason : recorder->name);
@@ -213,25 +236,45 @@ int brixParseOptions(int argc, char** argv, ShowOptions* options, char* error, i
 
 static void printOption(FILE* out, const char* name, const char* argument, const char* help) {
     char left[64];
-    snprintf(left, sizeof left, "%s%s%s", name, argument ? " " : "", argument ? argument : "");
+    const char* shortName = shortFormOf(name);
+    snprintf(left, sizeof left, "%s%s%s%s%s", shortName ? shortName : "", shortName ? ", " : "",
+             name, argument ? " " : "", argument ? argument : "");
     fprintf(out, "  %-28s %s\n", left, help);
 }
 
+// The keys during the show, as the window procedure handles them.
+const ShowKeyInfo showKeyTable[] = {
+    {"Escape", "end the show"},
+    {"Pause", "hold the picture and the music on the moment; again to go on"},
+    {"Page Up", "back to the start of the previous pattern (4.8 s)"},
+    {"Page Down", "on to the start of the next pattern"},
+    {"Home", "back to the start of the music"},
+};
+const int showKeyCount = (int)(sizeof showKeyTable / sizeof showKeyTable[0]);
+
 void brixPrintUsage(FILE* out) {
-    fprintf(out, "usage: sorven02 [options]               the show\n"
-                 "       sorven02 --record FILE [options]  the show into a video, no window\n"
-                 "       sorven02 --frames DIR [options]   the show into pictures, no window\n"
-                 "Without options the setup dialog asks for the display settings; options set\n"
+    fprintf(out, "usage: sorven02 [options]               the show\n");
+    // Only what this build can do: the Windows program has no recorder.
+    if (recordOptionCount > 0)
+        fprintf(out,
+                "       sorven02 --record FILE [options]  the show into a video, no window\n"
+                "       sorven02 --frames DIR [options]   the show into pictures, no window\n");
+    fprintf(out, "Without options the setup dialog asks for the display settings; options set\n"
                  "its choices beforehand.\n\n");
     for (int i = 0; i < showOptionCount; i++)
         printOption(out, showOptionTable[i].name, showOptionTable[i].argument,
                     showOptionTable[i].help);
-    fprintf(out, "\nrecording (with --aspect):\n");
-    for (int i = 0; i < recordOptionCount; i++) {
-        const RecordOptionInfo& info = recordOptionTable[i];
-        if (!findOption(info.name, strlen(info.name)))
-            printOption(out, info.name, info.value, info.help);
+    if (recordOptionCount > 0) {
+        fprintf(out, "\nrecording (with --aspect):\n");
+        for (int i = 0; i < recordOptionCount; i++) {
+            const RecordOptionInfo& info = recordOptionTable[i];
+            if (!findOption(info.name, strlen(info.name)))
+                printOption(out, info.name, info.value, info.help);
+        }
     }
+    fprintf(out, "\nkeys during the show:\n");
+    for (int i = 0; i < showKeyCount; i++)
+        fprintf(out, "  %-28s %s\n", showKeyTable[i].key, showKeyTable[i].action);
 }
 
 const char* brixVersionText() {

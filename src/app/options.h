@@ -45,6 +45,14 @@ struct ShowOptionInfo {
 extern const ShowOptionInfo showOptionTable[];
 extern const int showOptionCount;
 
+// A key of the show and what it does, for the usage and the manual page.
+struct ShowKeyInfo {
+    const char* key;
+    const char* action;
+};
+extern const ShowKeyInfo showKeyTable[];
+extern const int showKeyCount;
+
 enum { BRIX_OPTIONS_RUN, BRIX_OPTIONS_HELP, BRIX_OPTIONS_VERSION, BRIX_OPTIONS_ERROR };
 
 // Parses argv[1..argc-1] into *options: the show's table, then the recorder's. A value
@@ -61,7 +69,8 @@ int brixParseSize(const char* text, int* width, int* height);
 // "4:3", "16:10" or "16:9" to the aspect code 0, 1, 2; -1 for anything else.
 int brixParseAspect(const char* text);
 
-// The usage: synopsis lines and one line per option of both tables.
+// The usage: synopsis lines, one line per option of both tables (with the short forms -h
+// and -v), and the keys.
 void brixPrintUsage(FILE* out);
 // "SORVEN 02 <version>".
 const char* brixVersionText();

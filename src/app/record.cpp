@@ -4,6 +4,7 @@
 #include "app/record.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
@@ -26,6 +27,7 @@
 #include "render/gl.h"
 #include "render/glerror.h"
 #include "render/glext.h"
+#include "render/limits.h"
 #include "show/content.h"
 #include "show/timeline.h"
 
@@ -54,6 +56,13 @@ bool parseSeconds(const char* text, double* out) {
     return true;
 }
 
+enum { H264_MAX_BLOCKS = 139264 }; // level 6.2's largest frame, in 16x16 macroblocks
+
+// The first frame at or after a moment: frame i shows music time i / fps.
+long long frameAt(double seconds, int fps) {
+    return (long long)ceil(seconds * fps - 1e-9);
+}
+
 bool hasSuffix(const char* text, const char* suffix) {
     size_t n = strlen(text), m = strlen(suffix);
     return n > m && strcasecmp(text + n - m, suffix) == 0;
@@ -68,8 +77,18 @@ int applyRecord(RecordOptions* o, const char* value, const char** error) {
     return 1;
 }
 
-int applyFrames(RecordOptions* o, const char* value, const char**) {
+int applyFrames(RecordOptions* o, const char* value, const char** error) {
+    // An empty name would put the pictures into the working directory's root, or "/".
+    if (!value[0]) {
+        *error = "--frames: the name of a folder, not an empty one";
+        return 0;
+    }
     o->framesDir = value;
+    return 1;
+}
+
+int applyOverwrite(RecordOptions* o, const char*, const char**) {
+    o->overwrite = 1;
     return 1;
 }
 
@@ -149,6 +168,8 @@ const RecordOptionInfo recordOptionTable[] = {
     {"--from", "S", "start at S seconds of music (default 0)", applyFrom},
     {"--to", "S", "end at S seconds of music (default: the end)", applyTo},
     {"--crf", "N", "H.264 quality, 0 best to 51 (default 20)", applyCrf},
+    {"--overwrite", nullptr, "with --frames: replace the pictures the folder already holds",
+     applyOverwrite},
 };
 const int recordOptionCount = (int)(sizeof recordOptionTable / sizeof recordOptionTable[0]);
 
@@ -160,6 +181,17 @@ int checkRecordOptions(const RecordOptions& o, const char** error) {
     }
     if (o.to >= 0.0 && o.to <= o.from) {
         *error = "--to must be after --from";
+        return 0;
+    }
+    if (o.to >= 0.0 && frameAt(o.to, o.fps) <= frameAt(o.from, o.fps)) {
+        *error = "--from and --to hold no frame at this --fps: nothing to record";
+        return 0;
+    }
+    // Past the largest H.264 level a picture is not one that players take; x264 encodes it
+    // anyway, with gigabytes of buffers.
+    long long blocks = (long long)((o.width + 15) / 16) * ((o.height + 15) / 16);
+    if (o.output && blocks > H264_MAX_BLOCKS) {
+        *error = "--size: larger than H.264 allows (139264 blocks of 16x16, such as 8192x4352)";
         return 0;
     }
     return 1;
@@ -264,10 +296,49 @@ int finishRecording(Recording* r, int complete) {
     return ok;
 }
 
+bool isPicturesName(const std::string& name) {
+    // Six digits and ".png", or the same with ".part" (a picture cut while being written).
+    if (name.size() < 10 || name.compare(6, 4, ".png") != 0) return false;
+    if (name.size() != 10 && name.substr(10) != ".part") return false;
+    for (int i = 0; i < 6; i++)
+        if (name[(size_t)i] < '0' || name[(size_t)i] > '9') return false;
+    return true;
+}
+
+// Says what the output holds, once it is closed: a video file is read back first, and its
+// frames are those a player shows, from the first to the first gap. A file that holds no
+// frame that plays is removed (a device or other special file is left alone).
 void sayWhatWasWritten(const Recording& r, const char* why) {
-    long long n = r.written;
-    fprintf(stderr, "%s: %s holds the first %lld frames (%.2f s) and plays up to there\n", why,
-            r.target.c_str(), n, (double)n / r.options.fps);
+    const char* target = r.target.c_str();
+    if (r.options.framesDir) {
+        long long n = r.written;
+        if (n == 0)
+            fprintf(stderr, "%s: nothing written\n", why);
+        else
+            fprintf(stderr,
+                    "%s: %s holds the first %lld pictures (%.2f s), 000000.png to %06lld.png\n",
+                    why, target, n, (double)n / r.options.fps, n - 1);
+        return;
+    }
+    long long n = 0;
+    std::string error;
+    if (r.written > 0 && mediaVerify(target, r.options.fps, &n, &error) && n > 0) {
+        fprintf(stderr, "%s: %s holds the first %lld frames (%.2f s) and plays up to there\n", why,
+                target, n, (double)n / r.options.fps);
+        return;
+    }
+    std::error_code failed;
+    bool removed =
+        std::filesystem::is_regular_file(target, failed) && std::filesystem::remove(target, failed);
+    if (r.written == 0)
+        fprintf(stderr, "%s: nothing written (%s %s)\n", why, target,
+                removed ? "removed" : "left as it is");
+    else
+        fprintf(stderr, "%s: nothing in %s plays (%s), %s\n", why, target,
+                hasSuffix(target, ".mp4") ? "no index, without which an MP4 does not play"
+                : error.empty()           ? "not one whole frame"
+                                          : error.c_str(),
+                removed ? "so it was removed" : "and it was left as it is");
 }
 
 // A fatal error anywhere in the show's code: the frames already rendered still make a
@@ -297,17 +368,32 @@ std::string minutesAndSeconds(double seconds) {
 }
 
 struct Progress {
-    bool terminal;
-    double startMs;
+    // The rate is that of the last RATE_WINDOW_MS: the show's scenes differ in cost, and
+    // one frame's time would make the estimate jump.
+    enum { RATE_WINDOW_MS = 10000, SAMPLE_MS = 100 };
+    struct Sample {
+        double ms;
+        long long done;
+    };
+
+    bool terminal = false;
+    double startMs = 0.0;
     double lastMs = -1e9;
+    std::deque<Sample> samples;
 
     void show(long long done, long long total, bool last) {
         double now = sysMilliseconds();
+        if (samples.empty() || now - samples.back().ms >= SAMPLE_MS)
+            samples.push_back(Sample{now, done});
+        while (samples.size() > 2 && now - samples[1].ms >= RATE_WINDOW_MS)
+            samples.pop_front();
         // Four times a second on a terminal, every five seconds into a log.
         if (!last && now - lastMs < (terminal ? 250.0 : 5000.0)) return;
         lastMs = now;
-        double elapsed = (now - startMs) / 1000.0;
-        double fps = elapsed > 0.0 ? done / elapsed : 0.0;
+        Sample from = samples.size() > 1 ? samples.front() : Sample{startMs, 0};
+        double span = (now - from.ms) / 1000.0;
+        double fps = span > 0.0 ? (done - from.done) / span : 0.0;
+        if (last) fps = now > startMs ? done / ((now - startMs) / 1000.0) : 0.0;
         double left = fps > 0.0 ? (total - done) / fps : 0.0;
         fprintf(stderr, "%sframe %lld of %lld (%d%%), %.1f frames/s, %s left%s",
                 terminal ? "\r" : "", done, total, (int)(100 * done / (total ? total : 1)), fps,
@@ -315,6 +401,63 @@ struct Progress {
         fflush(stderr);
     }
 };
+
+// Before anything is built: the output can be made where it was asked for. Returns -1
+// when it can, else the exit code, with the reason said.
+int checkOutput(const RecordOptions& o) {
+    namespace fs = std::filesystem;
+    std::error_code failed;
+    if (o.output) {
+        bool existed = fs::exists(o.output, failed);
+        FILE* f = fopen(o.output, "ab");
+        if (!f) {
+            fprintf(stderr, "sorven02: %s: %s\n", o.output, strerror(errno));
+            return 1;
+        }
+        fclose(f);
+        if (!existed) remove(o.output);
+        return -1;
+    }
+    const char* dir = o.framesDir;
+    fs::create_directories(dir, failed);
+    if (!fs::is_directory(dir, failed)) {
+        fprintf(stderr, "sorven02: %s: %s\n", dir,
+                failed ? failed.message().c_str() : "not a folder");
+        return 1;
+    }
+    // Pictures of an earlier recording would be taken for this one's (those past its end
+    // stay), so they go only when the user says so.
+    std::vector<fs::path> old;
+    for (fs::directory_iterator it(dir, failed), end; !failed && it != end; it.increment(failed))
+        if (isPicturesName(it->path().filename().string())) old.push_back(it->path());
+    if (failed) {
+        fprintf(stderr, "sorven02: %s: %s\n", dir, failed.message().c_str());
+        return 1;
+    }
+    if (!old.empty() && !o.overwrite) {
+        fprintf(stderr,
+                "sorven02: %s already holds pictures (%zu, such as %s); --overwrite replaces "
+                "them\n",
+                dir, old.size(), old.front().filename().string().c_str());
+        return 2;
+    }
+    for (const fs::path& p : old) {
+        if (!fs::remove(p, failed) && failed) {
+            fprintf(stderr, "sorven02: %s: %s\n", p.string().c_str(), failed.message().c_str());
+            return 1;
+        }
+    }
+    // A folder that takes no file says so now, not after the loading.
+    std::string probe = (fs::path(dir) / "000000.png.part").string();
+    FILE* f = fopen(probe.c_str(), "wb");
+    if (!f) {
+        fprintf(stderr, "sorven02: %s: %s\n", dir, strerror(errno));
+        return 1;
+    }
+    fclose(f);
+    remove(probe.c_str());
+    return -1;
+}
 
 } // namespace
 
@@ -328,6 +471,17 @@ int recordPrepare(const RecordOptions& o) {
     brixHooks.messageBox = printToStderr;
     brixHooks.progress = nullptr;
     brixHooks.restoreDisplay = closeOnFatal;
+    // The GL's limits from a small context first: a size past them would allocate
+    // gigabytes before it failed.
+    if (!sysOpenHeadless(16, 16, 0)) {
+        fprintf(stderr, "sorven02: no GL context for the recording\n");
+        return 0;
+    }
+    char why[256];
+    if (!brixScreenFits(brixGLSizeLimits(), o.width, o.height, why, (int)sizeof why)) {
+        fprintf(stderr, "sorven02: --size: %s\n", why);
+        return 0;
+    }
     if (!brixOpenHeadless(o.width, o.height, o.aspect)) {
         fprintf(stderr, "sorven02: no GL context of %dx%d for the recording\n", o.width, o.height);
         return 0;
@@ -348,18 +502,17 @@ RecordEnd recordFrames(const RecordOptions& o, int encode, int progress, RecordS
     }
     const long long musicFrames = brixReaderLength(reader);
     const double musicSeconds = (double)musicFrames / 44100.0;
-    if (o.from >= musicSeconds) {
-        fprintf(stderr, "sorven02: --from %.3f is past the end of the music (%.3f s)\n", o.from,
-                musicSeconds);
-        brixReaderClose(reader);
-        return RECORD_FAILED;
-    }
     const double to = o.to < 0.0 || o.to > musicSeconds ? musicSeconds : o.to;
     // Frame i shows music time i / fps: the frames from `from` up to, not including, `to`.
-    const long long first = (long long)ceil(o.from * o.fps - 1e-9);
-    const long long end = (long long)ceil(to * o.fps - 1e-9);
+    const long long first = frameAt(o.from, o.fps);
+    const long long end = frameAt(to, o.fps);
+    if (end <= first) {
+        fprintf(stderr, "sorven02: --from %.3f: no frame of the music (%.3f s) from there%s\n",
+                o.from, musicSeconds, o.to >= 0.0 ? " to --to" : "");
+        brixReaderClose(reader);
+        return RECORD_REFUSED;
+    }
     stats->totalFrames = end - first;
-
     Recording r;
     r.options = o;
     r.target = o.output ? o.output : o.framesDir;
@@ -376,14 +529,12 @@ RecordEnd recordFrames(const RecordOptions& o, int encode, int progress, RecordS
         m.audioFrom = brixMusicFrameAt((double)first / o.fps);
         long long audioEnd = brixMusicFrameAt((double)end / o.fps);
         m.audioTo = audioEnd < musicFrames ? audioEnd : musicFrames;
-        if (o.framesDir) {
-            std::error_code ignored;
-            std::filesystem::create_directories(o.framesDir, ignored);
-        }
         std::string error;
         r.writer = mediaOpen(m, &error);
         if (!r.writer) {
             fprintf(stderr, "sorven02: %s: %s\n", r.target.c_str(), error.c_str());
+            // A file opened before the failure holds no frame.
+            sayWhatWasWritten(r, "the recording failed");
             brixReaderClose(reader);
             return RECORD_FAILED;
         }
@@ -401,7 +552,9 @@ RecordEnd recordFrames(const RecordOptions& o, int encode, int progress, RecordS
     for (int b = 0; b < BAND_COUNT; b++)
         beatHeld[b] = 1;
     brixAnalyzeAt(brixMusicFrameAt((double)first / o.fps), spectrumFromReader, reader);
-    Progress bar{progress && sysStderrIsTerminal() != 0, sysMilliseconds()};
+    Progress bar;
+    bar.terminal = progress && sysStderrIsTerminal() != 0;
+    bar.startMs = sysMilliseconds();
     RecordEnd result = RECORD_DONE;
     for (long long i = first; i < end; i++) {
         if (stopRequests > 0) {
@@ -441,18 +594,37 @@ RecordEnd recordFrames(const RecordOptions& o, int encode, int progress, RecordS
             fprintf(stderr, "sorven02: %s: %s\n", r.target.c_str(), r.error.c_str());
         sayWhatWasWritten(r, "the recording failed");
     }
-    if (result == RECORD_INTERRUPTED && encode) sayWhatWasWritten(r, "interrupted");
+    if (result == RECORD_INTERRUPTED && encode)
+        sayWhatWasWritten(r, r.written > 0 ? "interrupted" : "interrupted before the first frame");
+    if (result == RECORD_DONE && encode && o.output) {
+        // A file that does not read back as written is no recording, whatever the writes said.
+        long long n = 0;
+        std::string error;
+        if (!mediaVerify(o.output, o.fps, &n, &error) || n != r.written) {
+            if (error.empty())
+                error = "reads back with " + std::to_string(n) + " of its " +
+                        std::to_string(r.written) + " frames";
+            fprintf(stderr, "sorven02: %s: %s\n", o.output, error.c_str());
+            sayWhatWasWritten(r, "the recording failed");
+            result = RECORD_FAILED;
+        }
+    }
     brixReaderClose(reader);
     return result;
 }
 
 int recordMain(const RecordOptions& o) {
+    // A closed stderr (a progress line into a pipe whose reader has gone) is no reason to
+    // leave a file without its index.
+    sysIgnoreBrokenPipe();
     // Before the content is built: without its libraries nothing could be written.
     std::string why;
     if (!mediaLoadLibraries(&why)) {
         fprintf(stderr, "sorven02: cannot record without libav: %s\n", why.c_str());
         return 1;
     }
+    int refused = checkOutput(o);
+    if (refused >= 0) return refused;
     sysCatchStopRequests(&stopRequests);
     brixLocateDatafile();
     if (!recordPrepare(o)) return 1;
@@ -466,5 +638,14 @@ int recordMain(const RecordOptions& o) {
         fprintf(stderr, "wrote %s: %lld frames, %.2f s, %dx%d at %d frames/s\n",
                 o.output ? o.output : o.framesDir, stats.frames, (double)stats.frames / o.fps,
                 o.width, o.height, o.fps);
-    return end == RECORD_DONE ? 0 : end == RECORD_INTERRUPTED ? 130 : 1;
+    switch (end) {
+    case RECORD_DONE:
+        return 0;
+    case RECORD_INTERRUPTED:
+        return 130;
+    case RECORD_REFUSED:
+        return 2;
+    default:
+        return 1;
+    }
 }

@@ -13,10 +13,12 @@ struct RecordOptions {
     double from = 0.0;           // seconds of music
     double to = -1.0;            // seconds of music; negative: to the end
     int crf = 20;
+    int overwrite = 0; // --overwrite: the pictures a --frames folder holds are replaced
 };
 
-// One recorder option: its name, the word its value is shown as in the usage text, what
-// it does, and how its value is taken (0 and *error set when the value is not valid).
+// One recorder option: its name, the word its value is shown as in the usage text (null:
+// the option takes no value, and `apply` gets an empty one), what it does, and how its
+// value is taken (0 and *error set when the value is not valid).
 struct RecordOptionInfo {
     const char* name;
     const char* value;
@@ -29,7 +31,9 @@ extern const int recordOptionCount;
 // After every option: 1 when the options make one recording, else 0 with *error set.
 int checkRecordOptions(const RecordOptions& options, const char** error);
 
-enum RecordEnd { RECORD_DONE, RECORD_INTERRUPTED, RECORD_FAILED };
+// RECORD_REFUSED: nothing to record (the range holds no frame of the music); nothing is
+// rendered or written.
+enum RecordEnd { RECORD_DONE, RECORD_INTERRUPTED, RECORD_FAILED, RECORD_REFUSED };
 
 struct RecordStats {
     long long frames;      // frames written (rendered, when measuring)
@@ -45,6 +49,7 @@ int recordPrepare(const RecordOptions& options);
 // rendering). With `encode` 0 the frames are only rendered, for measuring. A progress line
 // goes to stderr when `progress` is set. Ends early on an interrupt.
 RecordEnd recordFrames(const RecordOptions& options, int encode, int progress, RecordStats* stats);
-// The whole recording for the command line: set-up, frames, the closing message. Returns
-// the exit code: 0 done, 1 failed, 130 interrupted.
+// The whole recording for the command line: set-up, frames, the closing message, which
+// tells only what the output was read back to hold. Returns the exit code: 0 done, 1
+// failed, 2 refused (nothing to record, or a frames folder in use), 130 interrupted.
 int recordMain(const RecordOptions& options);

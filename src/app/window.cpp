@@ -44,7 +44,7 @@ void brixCheckWindowSize(int width, int height, int depthBits) {
     SysWindow* probe =
         sysCreateWindow("SORVEN 02 probe", 0, 0, 64, 64, 0, &format, probeWindowProc);
     if (!probe) return; // the show's own window will say what is wrong
-    GLSizeLimits limits = {0, 0, 0};
+    GLSizeLimits limits = {0, 0, 0, 0};
     SysGLContext context = sysCreateGLContext(probe);
     if (context && sysMakeCurrent(probe, context)) {
         limits = brixGLSizeLimits();
@@ -52,16 +52,9 @@ void brixCheckWindowSize(int width, int height, int depthBits) {
     }
     sysDeleteGLContext(context);
     sysDestroyWindow(probe);
-    if (limits.viewportWidth > 0 &&
-        (width > limits.viewportWidth || height > limits.viewportHeight))
-        brixFatalf("A window of %d x %d is larger than this OpenGL driver draws: at most %d x %d "
-                   "(GL_MAX_VIEWPORT_DIMS)",
-                   width, height, limits.viewportWidth, limits.viewportHeight);
-    // The picture is kept in textures of the window's size.
-    if (limits.textureSize > 0 && (width > limits.textureSize || height > limits.textureSize))
-        brixFatalf("A window of %d x %d is larger than this OpenGL driver's textures: at most "
-                   "%d on a side (GL_MAX_TEXTURE_SIZE)",
-                   width, height, limits.textureSize);
+    char why[256];
+    if (limits.viewportWidth > 0 && !brixScreenFits(limits, width, height, why, (int)sizeof why))
+        brixFatalf("A window of %s", why);
 }
 
 SysWindow* brixCreateWindow(int fullScreen, int depthBits, const char* title, int x, int y,

@@ -155,6 +155,9 @@ int sysOpenHeadless(int width, int height, int samples);
 
 // 1 when the standard error stream is a terminal (a progress line may rewrite itself).
 int sysStderrIsTerminal();
+// A write to a pipe whose reader has gone fails with an error instead of ending the
+// process (SIGPIPE ignored where there is one): a closed stderr must not cut a recording.
+void sysIgnoreBrokenPipe();
 
 // ---------------------------------------------------------------------------------------
 // Audio output.

@@ -178,6 +178,10 @@ int sysStderrIsTerminal() {
     return 0;
 }
 
+// Writes to a pipe whose reader has gone fail with an error instead of ending the process
+// (on POSIX: SIGPIPE ignored).
+void sysIgnoreBrokenPipe() {}
+
 // Opens the default output device as stereo float at `rate` (or the nearest it takes, said
 // in *format), paused; fill is then called on the device's thread. Null and *error on failure.
 // latencyFrames must count what the device buffers beyond the fill just returned, so that

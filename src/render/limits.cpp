@@ -1,11 +1,55 @@
 #include "render/limits.h"
 
+#include <cstdio>
+
+#include "core/math.h"
 #include "render/gl.h"
 
+#ifndef GL_MAX_RENDERBUFFER_SIZE
+#define GL_MAX_RENDERBUFFER_SIZE 0x84E8
+#endif
+
 GLSizeLimits brixGLSizeLimits() {
-    GLint viewport[2] = {0, 0};
-    GLint texture = 0;
-    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
-    return GLSizeLimits{viewport[0], viewport[1], texture};
+    GLSizeLimits l = {0, 0, 0, 0};
+    GLint dims[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
+    l.viewportWidth = dims[0];
+    l.viewportHeight = dims[1];
+    GLint side = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
+    l.textureSize = side;
+    // A context without framebuffer objects rejects the query; its error is not the
+    // caller's.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    side = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &side);
+    if (glGetError() == GL_NO_ERROR) l.renderbufferSize = side;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    return l;
+}
+
+int brixScreenFits(const GLSizeLimits& l, int width, int height, char* why, int whySize) {
+    if (width > l.viewportWidth || height > l.viewportHeight) {
+        snprintf(why, (size_t)whySize,
+                 "%dx%d is larger than this GL draws (GL_MAX_VIEWPORT_DIMS %dx%d)", width, height,
+                 l.viewportWidth, l.viewportHeight);
+        return 0;
+    }
+    if (l.renderbufferSize > 0 && (width > l.renderbufferSize || height > l.renderbufferSize)) {
+        snprintf(why, (size_t)whySize,
+                 "%dx%d is larger than this GL draws (GL_MAX_RENDERBUFFER_SIZE %d)", width, height,
+                 l.renderbufferSize);
+        return 0;
+    }
+    int texWidth = brixPow2Size(width), texHeight = brixPow2Size(height);
+    if (texWidth > l.textureSize || texHeight > l.textureSize) {
+        snprintf(why, (size_t)whySize,
+                 "%dx%d needs screen textures of %dx%d, larger than this GL holds "
+                 "(GL_MAX_TEXTURE_SIZE %d)",
+                 width, height, texWidth, texHeight, l.textureSize);
+        return 0;
+    }
+    return 1;
 }

@@ -1,11 +1,17 @@
-// What the current GL context can draw and keep, for sizes chosen before anything is made.
+// The largest pictures the current GL context can draw: a size past them fails late
+// (GL errors, or gigabytes allocated first), so callers check before they allocate.
 #pragma once
 
 struct GLSizeLimits {
-    int viewportWidth; // GL_MAX_VIEWPORT_DIMS
-    int viewportHeight;
-    int textureSize; // GL_MAX_TEXTURE_SIZE: the longest side of a texture
+    int viewportWidth, viewportHeight; // GL_MAX_VIEWPORT_DIMS
+    int textureSize;                   // GL_MAX_TEXTURE_SIZE
+    int renderbufferSize;              // GL_MAX_RENDERBUFFER_SIZE; 0 when not reported
 };
 
-// The current context's limits; zeros where it does not say.
+// The limits of the current context.
 GLSizeLimits brixGLSizeLimits();
+
+// Whether a width x height screen fits: its framebuffer within the viewport and render-
+// buffer limits, its power-of-two screen textures within the texture size. 1 when it fits;
+// else 0 with a message naming the limit in `why`.
+int brixScreenFits(const GLSizeLimits& limits, int width, int height, char* why, int whySize);

@@ -70,6 +70,10 @@ TEST(Options, HelpAndVersionAreAnswered) {
     EXPECT_EQ(parse({"--version"}).result, BRIX_OPTIONS_VERSION);
     EXPECT_EQ(parse({"--version", "--help"}).result, BRIX_OPTIONS_HELP);
     EXPECT_EQ(parse({"--loop", "--version"}).result, BRIX_OPTIONS_VERSION);
+    // The one-letter forms, and only those two.
+    EXPECT_EQ(parse({"-h"}).result, BRIX_OPTIONS_HELP);
+    EXPECT_EQ(parse({"-v"}).result, BRIX_OPTIONS_VERSION);
+    EXPECT_EQ(parse({"-h=1"}).result, BRIX_OPTIONS_ERROR);
 }
 
 TEST(Options, MistakesAreRefusedWithTheReason) {
@@ -78,7 +82,9 @@ TEST(Options, MistakesAreRefusedWithTheReason) {
         const char* reason;
     } cases[] = {
         {{"--bogus"}, "unknown option '--bogus'"},
-        {{"-h"}, "unknown option '-h'"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"-help"}, "unknown option '-help'"},
+        {{"-"}, "unknown option '-'"},
         {{"--Loop"}, "unknown option '--Loop'"}, // names are exact
         {{"--mod", "800x600"}, "unknown option '--mod'"},
         {{"show"}, "unexpected argument 'show'"},
@@ -135,6 +141,10 @@ TEST(Options, UsageListsEveryOptionOfTheTable) {
             << showOptionTable[i].name;
     EXPECT_NE(usage.find("--mode WxH"), std::string::npos);
     EXPECT_NE(usage.find("--aspect 4:3|16:10|16:9"), std::string::npos);
+    EXPECT_NE(usage.find("-h, --help"), std::string::npos);
+    for (int i = 0; i < showKeyCount; i++)
+        EXPECT_NE(usage.find(std::string("\n  ") + showKeyTable[i].key + " "), std::string::npos)
+            << showKeyTable[i].key;
 }
 
 TEST(Options, RecorderOptionsMakeARecordingThatSharesTheAspect) {

@@ -247,7 +247,7 @@ size_limit)
     while IFS='|' read -r limit size name; do
         SHOW_ARGS=(--no-dialog --windowed --mode "$size")
         start_case LD_PRELOAD="$HIDE_GL" "$limit"
-        expect_end 1 "A window of ${size/x/ x } is larger than .*($name)" 20
+        expect_end 1 "A window of $size .*($name " 20
     done <<'LIMITS'
 BRIX_GL_MAX_TEXTURE_SIZE=4096|4100x1000|GL_MAX_TEXTURE_SIZE
 BRIX_GL_MAX_TEXTURE_SIZE=4096|1000x8192|GL_MAX_TEXTURE_SIZE

@@ -1,16 +1,20 @@
 # `cmake --install` into a temporary prefix: the program, its data, the desktop entry and
-# the icon land under it, and the installed show runs from any folder (here the prefix's
+# its icon, the AppStream metadata, the manual page, the licence and the changelog land
+# under it, and the installed show runs from any folder (here the prefix's
 # parent), finding its data in <prefix>/share/sorven02.
 . "$(dirname "$0")/../dialog/program_lib.sh"
 PREFIX=$WORK/prefix
 "$CMAKE" --install "$BUILD" --prefix "$PREFIX" >"$WORK/install.log" 2>&1 ||
     fail "install failed: $(cat "$WORK/install.log")"
-for f in bin/sorven02 share/sorven02/datafile.dat share/applications/sorven02.desktop \
-    share/icons/hicolor/256x256/apps/sorven02.png; do
+files=(bin/sorven02 share/sorven02/datafile.dat share/applications/sorven02.desktop
+    share/icons/hicolor/256x256/apps/sorven02.png share/metainfo/sorven02.metainfo.xml
+    share/man/man1/sorven02.1.gz share/doc/sorven02/copyright share/doc/sorven02/changelog.gz)
+for f in "${files[@]}"; do
     [ -s "$PREFIX/$f" ] || fail "$f not installed"
 done
 cmp -s "$BUILD/datafile.dat" "$PREFIX/share/sorven02/datafile.dat" || fail "datafile.dat differs"
-[ "$(find "$PREFIX" -type f | wc -l)" = 4 ] || fail "unexpected files: $(find "$PREFIX" -type f)"
+[ "$(find "$PREFIX" -type f | wc -l)" = ${#files[@]} ] ||
+    fail "unexpected files: $(find "$PREFIX" -type f)"
 grep -qx "Exec=sorven02" "$PREFIX/share/applications/sorven02.desktop" || fail "Exec line"
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$PREFIX/share/applications/sorven02.desktop" || fail "desktop entry"
@@ -25,4 +29,4 @@ start_show
 win=$(wait_window '^SORVEN 02$' 60) || fail "no show window"
 wait_frames || fail "no frames from the installed show"
 escape_ends_show "$win"
-echo "install: 4 files under the prefix, the installed show runs, exit 0"
+echo "install: ${#files[@]} files under the prefix, the installed show runs, exit 0"

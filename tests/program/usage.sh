@@ -19,8 +19,16 @@ for opt in --no-dialog --windowed --fullscreen "--mode WxH" "--aspect 4:3|16:10|
     --no-fsaa --stats --no-vsync --no-sound --version; do
     grep -qF -- "$opt" "$WORK/out" || fail "--help lacks $opt"
 done
-code=$(DISPLAY= run --version)
-[ "$code" = 0 ] && grep -qx 'SORVEN 02 [0-9.]*' "$WORK/out" || fail "--version: exit $code"
+for key in Escape Pause "Page Up" "Page Down" Home; do
+    grep -q "^  $key  " "$WORK/out" || fail "--help lacks the key $key"
+done
+cp "$WORK/out" "$WORK/help"
+code=$(DISPLAY= run -h)
+[ "$code" = 0 ] && cmp -s "$WORK/out" "$WORK/help" || fail "-h is not --help: exit $code"
+for v in --version -v; do
+    code=$(DISPLAY= run $v)
+    [ "$code" = 0 ] && grep -qx 'SORVEN 02 [0-9.]*' "$WORK/out" || fail "$v: exit $code"
+done
 
 # An answer that cannot be written is no answer: code 1 and the reason.
 for opt in --help --version; do
@@ -48,5 +56,6 @@ done <<'CASES'
 --mode=0640x360|--mode: '0640x360' is not a size such as 800x600
 --mode=640x360x|--mode: '640x360x' is not a size such as 800x600
 --no-sound=1|--no-sound takes no value
+-x|unknown option '-x'
 CASES
 echo "usage: --help, --version, exit 2 on mistakes"

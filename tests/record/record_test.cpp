@@ -220,6 +220,7 @@ TEST(Record, Mp4OfThreeSecondsFromFortyHasTheMusicAndTheScene) {
     std::vector<unsigned char> video = decodeVideo(file);
     ASSERT_EQ(video.size(), (size_t)90 * 320 * 180 * 3);
     keepFrame(video, 0, "range_frame0.png");
+    if (!FRAMEGEN_PATH[0]) GTEST_SKIP() << "no framegen in a build without content tools";
     std::vector<unsigned char> same = framegenPicture("8.3333333", "framegen_40s.png");
     std::vector<unsigned char> other = framegenPicture("8.3333333:40", "framegen_40s_n40.png");
     ASSERT_EQ(same.size(), (size_t)320 * 180 * 3);
@@ -261,7 +262,16 @@ TEST(Record, MatroskaCarriesTheMusicsOwnVorbisPackets) {
             if (!line.empty()) hashes.push_back(line);
         return hashes;
     };
-    std::vector<std::string> source = packetHashes(buildPath("content/data/piisi.ogg"));
+    // The music as the archive holds it.
+    std::string ogg = outPath("piisi.ogg");
+    {
+        void* data = brixLoadFile("data/piisi.ogg");
+        ASSERT_NE(data, nullptr);
+        std::ofstream(ogg, std::ios::binary)
+            .write((const char*)data, brixFileSize("data/piisi.ogg"));
+        free(data);
+    }
+    std::vector<std::string> source = packetHashes(ogg);
     ASSERT_GT(source.size(), 100u);
     struct Case {
         double from, to;
@@ -399,6 +409,10 @@ TEST(Record, BadOptionsGetTheUsageAndExitCodeTwo) {
         "--record x.mp4 --from -1",
         "--record x.mp4 --from ten",
         "--record x.mp4 --from 10 --to 10",
+        "--record x.mp4 --from 1.001 --to 1.002",
+        "--record x.mp4 --size 8192x8192",
+        "--record x.mp4 --overwrite=yes",
+        "--frames ''",
         "--record x.mp4 --frames dir",
         "--fps 30",
         "--record x.mp4 --speed 2",
@@ -418,4 +432,230 @@ TEST(Record, HelpListsEveryOption) {
         EXPECT_NE(r.out.find(recordOptionTable[i].name), std::string::npos)
             << recordOptionTable[i].name;
     EXPECT_NE(r.out.find("--help"), std::string::npos);
+}
+
+namespace {
+
+// "holds the first N frames" (or pictures) in a closing message; -1 when not claimed.
+long long claimedFrames(const std::string& text) {
+    size_t at = text.find("holds the first ");
+    if (at == std::string::npos) return -1;
+    return atoll(text.c_str() + at + strlen("holds the first "));
+}
+
+// Every frame a file is said to hold is decoded, whole: ffprobe decodes the video and
+// lists each picture's time, which must hold frames 0 to frames - 1 without a gap (a file
+// cut in decoding order may hold a later picture or two past the gap); ffmpeg decodes the
+// whole file without an error.
+void expectPlaysTo(const std::string& file, long long frames, int fps) {
+    Result r = run("ffprobe -v error -select_streams v:0 -show_entries frame=pts_time -of "
+                   "csv=p=0 '" +
+                   file + "'");
+    std::vector<char> seen;
+    std::istringstream lines(r.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.empty()) continue;
+        long long i = llround(atof(line.c_str()) * fps);
+        if (i < 0 || i > 100000) continue;
+        if ((size_t)i >= seen.size()) seen.resize((size_t)i + 1, 0);
+        seen[(size_t)i] = 1;
+    }
+    long long whole = 0;
+    while (whole < (long long)seen.size() && seen[(size_t)whole])
+        whole++;
+    EXPECT_EQ(whole, frames) << file;
+    r = run("ffmpeg -v error -y -i '" + file + "' -map 0 -f null -");
+    EXPECT_EQ(r.code, 0) << r.err;
+}
+
+// A small file system that fills up: a tmpfs where this process may mount one. Empty
+// when it cannot (the cases that need it are skipped).
+struct SmallDisk {
+    std::string dir;
+    explicit SmallDisk(const std::string& at, const char* size) {
+        fs::create_directories(at);
+        if (run("mount -t tmpfs -o size=" + std::string(size) + " tmpfs '" + at + "'").code == 0)
+            dir = at;
+    }
+    ~SmallDisk() {
+        if (!dir.empty()) run("umount '" + dir + "'");
+    }
+};
+
+} // namespace
+
+// Each way a recording can end badly ends with a message that says what the output holds,
+// and the exit code that goes with it; whatever it says plays, plays to the frame named.
+TEST(Record, EveryEndSaysTruthfullyWhatTheOutputHolds) {
+    const std::string program = SORVEN02_PATH;
+    SmallDisk disk(outPath("small"), "512k");
+    for (const char* name : {"full.mkv", "full.mp4"}) {
+        fs::remove(outPath(name));
+        fs::create_symlink("/dev/full", outPath(name));
+    }
+    struct Case {
+        const char* name;
+        std::string command; // {P}: the program
+        std::string output;  // the file or folder written
+        bool needsDisk;
+        int code;
+        const char* says;
+        enum { PLAYS, GONE, LEFT, UNTOUCHED } outcome;
+    };
+    const std::string range = " --size 160x90 --fps 10 --from 40 --to 90";
+    const std::string small = disk.dir;
+    const Case cases[] = {
+        // A closed stderr: the recording goes on to a whole file (SIGPIPE ignored).
+        {"stderr closed",
+         "( {P} --record " + outPath("pipe.mp4") + range + " 2>&1 >/dev/null; echo $? >" +
+             outPath("pipe.code") + " ) | head -c 1",
+         outPath("pipe.mp4"), false, 0, "", Case::PLAYS},
+        {"full disk, mkv", "{P} --record " + small + "/cut.mkv" + range, small + "/cut.mkv", true,
+         1, "and plays up to there", Case::PLAYS},
+        {"full disk, mp4", "{P} --record " + small + "/cut.mp4" + range, small + "/cut.mp4", true,
+         1, "so it was removed", Case::GONE},
+        {"full disk, pictures",
+         "{P} --frames " + small +
+             "/pictures --size 320x180 --fps 10 "
+             "--from 40 --to 90",
+         small + "/pictures", true, 1, "No space left on device", Case::PLAYS},
+        {"/dev/full, mkv", "{P} --record " + outPath("full.mkv") + range, outPath("full.mkv"),
+         false, 1, "and it was left as it is", Case::LEFT},
+        {"/dev/full, mp4", "{P} --record " + outPath("full.mp4") + range, outPath("full.mp4"),
+         false, 1, "No space left on device", Case::LEFT},
+        {"empty range", "{P} --record " + outPath("empty.mp4") + " --from 1.001 --to 1.002",
+         outPath("empty.mp4"), false, 2, "nothing to record", Case::UNTOUCHED},
+        {"past the music", "{P} --record " + outPath("late.mp4") + " --from 1000",
+         outPath("late.mp4"), false, 2, "no frame of the music", Case::UNTOUCHED},
+        {"no such folder", "{P} --record /nonexistent-folder/a.mp4 --to 1",
+         "/nonexistent-folder/a.mp4", false, 1,
+         "sorven02: /nonexistent-folder/a.mp4: No such file or directory\n", Case::UNTOUCHED},
+        {"empty frames folder name", "{P} --frames '' --to 1", "", false, 2, "--frames",
+         Case::UNTOUCHED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsDisk && small.empty()) {
+            printf("skipped '%s': no tmpfs can be mounted here\n", c.name);
+            continue;
+        }
+        if (!c.output.empty() && !fs::is_symlink(c.output)) fs::remove_all(c.output);
+        // Each case fills the small disk anew.
+        if (c.needsDisk)
+            for (const auto& e : fs::directory_iterator(small))
+                fs::remove_all(e.path());
+        std::string command = c.command;
+        command.replace(command.find("{P}"), 3, program);
+        Result r = run(command);
+        if (c.name == std::string("stderr closed"))
+            r.code = atoi(readText(outPath("pipe.code")).c_str());
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        long long claimed = claimedFrames(r.err);
+        switch (c.outcome) {
+        case Case::PLAYS:
+            if (fs::is_directory(c.output)) {
+                // Pictures: the ones named are whole PNGs, and nothing else is left.
+                ASSERT_GT(claimed, 0) << r.err;
+                long long n = 0;
+                for (const auto& e : fs::directory_iterator(c.output)) {
+                    EXPECT_EQ(e.path().extension(), ".png") << e.path();
+                    n++;
+                }
+                EXPECT_EQ(n, claimed);
+                for (long long i = 0; i < claimed; i++) {
+                    char name[32];
+                    snprintf(name, sizeof name, "/%06lld.png", i);
+                    Result d = run("ffmpeg -v error -y -i '" + c.output + name +
+                                   "' -f rawvideo -pix_fmt rgb24 " + outPath("picture.rgb"));
+                    EXPECT_EQ(d.code, 0) << name << d.err;
+                    EXPECT_EQ(fs::file_size(outPath("picture.rgb")), 320u * 180 * 3) << name;
+                }
+            } else {
+                long long frames = c.code == 0 ? 500 : claimed;
+                ASSERT_GT(frames, 0) << r.err;
+                EXPECT_LT(frames, c.code == 0 ? 501 : 500);
+                expectPlaysTo(c.output, frames, 10);
+            }
+            break;
+        case Case::GONE:
+            EXPECT_EQ(claimed, -1) << r.err;
+            EXPECT_FALSE(fs::exists(c.output));
+            break;
+        case Case::LEFT:
+            EXPECT_EQ(claimed, -1) << r.err;
+            EXPECT_EQ(r.err.find("plays up to there"), std::string::npos) << r.err;
+            break;
+        case Case::UNTOUCHED:
+            EXPECT_EQ(r.err.find("frame 1 of"), std::string::npos) << "rendered: " << r.err;
+            if (c.output.empty()) break;
+            EXPECT_FALSE(fs::exists(c.output));
+            // The path is named once.
+            if (r.err.find(c.output) != std::string::npos) {
+                EXPECT_EQ(r.err.find(c.output, r.err.find(c.output) + 1), std::string::npos)
+                    << r.err;
+            }
+            break;
+        }
+    }
+}
+
+// A folder that holds pictures of an earlier recording is not written into unless told to;
+// with --overwrite the old pictures go, those past the new recording's end too.
+TEST(Record, AFramesFolderInUseIsRefusedUnlessOverwritten) {
+    std::string dir = outPath("reused");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir + "/000000.png") << "old";
+    std::ofstream(dir + "/000099.png") << "old";
+    std::ofstream(dir + "/notes.txt") << "mine";
+    const std::string options = " --size 64x36 --fps 10 --from 10 --to 10.5";
+    Result r = record("--frames " + dir + options);
+    EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_NE(r.err.find("--overwrite"), std::string::npos) << r.err;
+    EXPECT_EQ(readText(dir + "/000000.png"), "old");
+
+    r = record("--frames " + dir + options + " --overwrite");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_FALSE(fs::exists(dir + "/000099.png"));
+    EXPECT_FALSE(fs::exists(dir + "/000005.png"));
+    EXPECT_TRUE(fs::exists(dir + "/000004.png"));
+    EXPECT_NE(readText(dir + "/000000.png"), "old");
+    EXPECT_EQ(readText(dir + "/notes.txt"), "mine");
+}
+
+// Ctrl-C while the show's content is being built: nothing is written, and that is said.
+TEST(Record, AnInterruptBeforeTheFirstFrameWritesNothing) {
+    std::string file = outPath("early.mp4");
+    std::string err = outPath("early.err");
+    fs::remove(file);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        freopen(err.c_str(), "w", stderr);
+        execl(SORVEN02_PATH, SORVEN02_PATH, "--record", file.c_str(), "--size", "160x90", "--to",
+              "5", (char*)nullptr);
+        _exit(127);
+    }
+    // Once the program catches SIGINT (before that a Ctrl-C ends it with nothing opened),
+    // which is before it builds the show's content.
+    auto catchesInterrupts = [&] {
+        std::string status = readText("/proc/" + std::to_string(pid) + "/status");
+        size_t at = status.find("SigCgt:");
+        return at != std::string::npos &&
+               (strtoull(status.c_str() + at + 7, nullptr, 16) & (1ull << (SIGINT - 1)));
+    };
+    for (int i = 0; i < 1000 && !catchesInterrupts(); i++)
+        usleep(10000);
+    kill(pid, SIGINT);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    std::string text = readText(err);
+    EXPECT_NE(text.find("interrupted before the first frame: nothing written"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("wrote "), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists(file));
 }

@@ -464,6 +464,14 @@ int sysStderrIsTerminal() {
     return isatty(STDERR_FILENO);
 }
 
+void sysIgnoreBrokenPipe() {
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGPIPE, &action, nullptr);
+}
+
 // Libraries loaded at run time. Every symbol is bound at load (RTLD_NOW), so a library
 // that does not fit fails here, not in the middle of a recording; RTLD_LOCAL keeps its
 // names out of the way of everything loaded later.

@@ -395,6 +395,9 @@ int sysStderrIsTerminal() {
     return _isatty(_fileno(stderr)) != 0;
 }
 
+// Windows has no SIGPIPE: a write to a closed pipe already fails with an error.
+void sysIgnoreBrokenPipe() {}
+
 int sysExecutableDir(char* out, int size) {
     if (size > 0) out[0] = '\0';
     // Wide: a folder name outside the ANSI code page has no narrow form at all.
