@@ -286,4 +286,46 @@ TEST(NullAudio, PlaysInRealTimeWithNoLatency) {
     EXPECT_STREQ(sysAudioDriverName(), "");
 }
 
+// Paths cross the platform as UTF-8 and reach Windows as UTF-16: a name outside the ANSI
+// code page opens, and what is no regular file is named.
+TEST(Files, Utf8PathsOpenAndOnlyRegularFilesAreTaken) {
+    wchar_t temp[MAX_PATH];
+    ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
+    std::wstring folder = std::wstring(temp) + L"S\u00f6hne \u03a9 files";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    std::wstring file = folder + L"\\data \u00e9t\u00e9.dat";
+    FILE* w = _wfopen(file.c_str(), L"wb");
+    ASSERT_NE(w, nullptr);
+    fputs("bytes", w);
+    fclose(w);
+    auto utf8 = [](const std::wstring& text) {
+        char out[1024];
+        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out, sizeof out, nullptr, nullptr);
+        return std::string(out);
+    };
+
+    char why[256] = "";
+    FILE* f = sysOpenFile(utf8(file).c_str(), why, (int)sizeof why);
+    ASSERT_NE(f, nullptr) << why;
+    char got[8] = "";
+    EXPECT_EQ(fread(got, 1, 5, f), 5u);
+    EXPECT_STREQ(got, "bytes");
+    fclose(f);
+    EXPECT_EQ(sysOpenFile(utf8(folder).c_str(), why, (int)sizeof why), nullptr);
+    EXPECT_STREQ(why, "a directory");
+    EXPECT_EQ(sysOpenFile(utf8(folder + L"\\none.dat").c_str(), why, (int)sizeof why), nullptr);
+    EXPECT_STREQ(why, "No such file or directory");
+    DeleteFileW(file.c_str());
+    RemoveDirectoryW(folder.c_str());
+
+    // The executable's folder comes back as UTF-8 that names the same folder.
+    char dir[4096];
+    ASSERT_GT(sysExecutableDir(dir, (int)sizeof dir), 0);
+    wchar_t module[MAX_PATH];
+    GetModuleFileNameW(nullptr, module, MAX_PATH);
+    std::wstring moduleDir(module);
+    moduleDir.resize(moduleDir.rfind(L'\\'));
+    EXPECT_EQ(std::string(dir), utf8(moduleDir));
+}
+
 } // namespace
