@@ -20,9 +20,16 @@ cp "$SHOW" "$RUN/sorven02"
 SHOW=$RUN/sorven02
 SHOW_DIR=$RUN
 
-# "offset size" of an archive member, from the directory compiled into the show.
+# "offset size" of an archive member, from the directory compiled into the show (in the
+# build that made the content, which for a build configured with BRIX_CONTENT_FROM is
+# another one).
+DIRECTORY=$SOURCE_BUILD/generated/datafile_directory.cpp
+if [ ! -f "$DIRECTORY" ]; then
+    from=$(sed -n 's/^BRIX_CONTENT_FROM:PATH=//p' "$SOURCE_BUILD/CMakeCache.txt" 2>/dev/null)
+    [ -n "$from" ] && DIRECTORY=$from/generated/datafile_directory.cpp
+fi
 member() {
-    grep -F "{\"$1\"," "$SOURCE_BUILD/generated/datafile_directory.cpp" |
+    grep -F "{\"$1\"," "$DIRECTORY" |
         sed -E 's/.*, ([0-9]+)u, ([0-9]+)u.*/\1 \2/'
 }
 
