@@ -2,6 +2,7 @@
 // i / fps exactly, with the analysis the live show has at that moment, so a recording is
 // the show as it plays on a machine that keeps up, and the same on every machine.
 #include "app/record.h"
+#include "app/options.h"
 
 #include <atomic>
 #include <cerrno>
@@ -40,7 +41,23 @@ static std::atomic<int> stopRequests{0};
 
 namespace {
 
+// Numbers are written plainly: digits (and one decimal point for seconds), nothing that
+// strtol and strtod would also take, such as blanks, signs, hexadecimal or exponents.
+bool plainNumber(const char* text, bool decimals) {
+    int digits = 0, points = 0;
+    for (const char* c = text; *c; c++) {
+        if (*c >= '0' && *c <= '9')
+            digits++;
+        else if (*c == '.' && decimals && points == 0)
+            points++;
+        else
+            return false;
+    }
+    return digits > 0;
+}
+
 bool parseInt(const char* text, int low, int high, int* out) {
+    if (!plainNumber(text, false)) return false;
     char* end = nullptr;
     long v = strtol(text, &end, 10);
     if (end == text || *end != '\0' || v < low || v > high) return false;
@@ -49,6 +66,7 @@ bool parseInt(const char* text, int low, int high, int* out) {
 }
 
 bool parseSeconds(const char* text, double* out) {
+    if (!plainNumber(text, true)) return false;
     char* end = nullptr;
     double v = strtod(text, &end);
     if (end == text || *end != '\0' || !std::isfinite(v) || v < 0.0) return false;
@@ -93,11 +111,10 @@ int applyOverwrite(RecordOptions* o, const char*, const char**) {
 }
 
 int applySize(RecordOptions* o, const char* value, const char** error) {
-    int w, h;
-    char rest;
+    int w = 0, h = 0;
     // H.264's 4:2:0 pictures need even sides.
-    if (sscanf(value, "%dx%d%c", &w, &h, &rest) != 2 || w < 16 || h < 16 || w > 8192 || h > 8192 ||
-        w % 2 || h % 2) {
+    if (!brixParseSize(value, &w, &h) || w < 16 || h < 16 || w > 8192 || h > 8192 || w % 2 ||
+        h % 2) {
         *error = "--size: WxH with even sides from 16 to 8192, such as 1920x1080";
         return 0;
     }
