@@ -15,7 +15,6 @@
 #include "audio/music.h"
 #include "devtools/overlay.h"
 #include "render/frame.h"
-#include "render/gl.h"
 #include "show/content.h"
 #include "show/content.h"
 #include "show/timeline.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "render/frame.h"
+#include "render/state.h"
 #include "render_fixture.h"
 #include "support/gl_context.h"
 
@@ -80,6 +81,7 @@ TEST_F(TextureUnitTest, CoordinateGenerationFollowsTheFlagTable) {
         glEnable(GL_TEXTURE_GEN_R);
         glEnable(GL_TEXTURE_GEN_Q);
         glEnable(GL_TEXTURE_GEN_S);
+        brixForgetRenderState(); // set behind the render layer's back
         brixBindTexture(&tex, c.flags);
         EXPECT_EQ(glIsEnabled(GL_TEXTURE_GEN_S), c.mode != 0);
         EXPECT_EQ(glIsEnabled(GL_TEXTURE_GEN_T), c.mode != 0);
@@ -151,7 +153,7 @@ class CombinerTest : public RenderTest {
         RenderTest::TearDown();
     }
     Rgba drawAndRead(float r, float g, float b, float a) {
-        glColor4f(r, g, b, a);
+        brixColor4f(r, g, b, a);
         brixDrawFullscreenQuad();
         return readPixel(320, 240);
     }
