@@ -663,8 +663,8 @@ void glsPopMatrix() {
 }
 
 void glsRotate(float angle, float x, float y, float z) {
-    float s = (float)sin(angle * M_PI / 180.0);
-    float c = (float)cos(angle * M_PI / 180.0);
+    float s = sinf((float)(angle * M_PI / 180.0));
+    float c = cosf((float)(angle * M_PI / 180.0));
     float m[16];
     memcpy(m, identity, sizeof m);
 #define M(row, col) m[(col)*4 + (row)]
