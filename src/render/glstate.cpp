@@ -1,6 +1,5 @@
 #include "render/glstate.h"
 
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -261,10 +260,9 @@ void glsReset() {
     s.fogDensity = 1.0f;
     s.fogStart = 0.0f;
     s.fogEnd = 1.0f;
-    for (int i = 0; i < 4; i++) {
-        s.viewport[i] = INT_MIN;
-        s.scissor[i] = INT_MIN;
-    }
+    // The two rectangles start at the window's size, which only the GL knows.
+    glGetIntegerv(GL_VIEWPORT, s.viewport);
+    glGetIntegerv(GL_SCISSOR_BOX, s.scissor);
     s.clearDepth = 1.0;
     for (int i = 0; i < 4; i++)
         s.color[i] = glColorHeld[i] = 1.0f;
@@ -846,8 +844,7 @@ void glsPopState() {
     if (s.fogDensity == s.fogDensity) glsFogDensity(s.fogDensity);
     if (s.fogStart == s.fogStart && s.fogEnd == s.fogEnd) glsFogRange(s.fogStart, s.fogEnd);
     if (s.fogColor[0] == s.fogColor[0]) glsFogColor(s.fogColor);
-    if (s.viewport[0] != INT_MIN && s.viewport[0] != -1)
-        glsViewport(s.viewport[0], s.viewport[1], s.viewport[2], s.viewport[3]);
+    glsViewport(s.viewport[0], s.viewport[1], s.viewport[2], s.viewport[3]);
     if (s.clearDepth == s.clearDepth) glsClearDepth(s.clearDepth);
     if (s.color[0] == s.color[0]) glsColor(s.color);
 }

@@ -7,8 +7,8 @@
 
 enum { GLS_UNITS = 4 };
 
-// A fresh context: everything at GL's initial values (viewport and scissor box unknown).
-// Called once the context is current, before anything is drawn.
+// A fresh context: everything at GL's initial values (the viewport and scissor box read
+// from it). Called once the context is current, before anything is drawn.
 void glsReset();
 // Nothing known: the next call of each setter always reaches the GL. For code that talked
 // to the GL directly (tests, tools).

@@ -227,7 +227,7 @@ TEST_F(CombinerTest, LayerWithCombineZeroLeavesThePictureUnchanged) {
     Texture layer = makeTexture(16, 16, noise);
 
     brixBindTexture(&base, BRIX_TU_NEAREST);
-    glColor4f(0.9f, 0.7f, 0.5f, 1.0f);
+    brixColor4f(0.9f, 0.7f, 0.5f, 1.0f);
     brixDrawFullscreenQuad();
     std::vector<unsigned char> plain = testReadPixels(0, 60, 640, 360);
 
@@ -248,7 +248,7 @@ TEST_F(CombinerTest, FullscreenQuadFeedsUnitsZeroAndOne) {
     auto quadrants = [](int x, int y) { return Rgba{x ? 255 : 0, y ? 255 : 0, 0, 255}; };
     Texture second = makeTexture(2, 2, quadrants);
     brixBindTexturePair(&white, BRIX_TU_NEAREST, &second, BRIX_TU_NEAREST, BRIX_COMBINE_MODULATE);
-    glColor4f(1, 1, 1, 1);
+    brixColor4f(1, 1, 1, 1);
     brixDrawFullscreenQuad();
     EXPECT_TRUE(pixelNear(readPixel(10, 70), {0, 0, 0, 255}, 0));
     EXPECT_TRUE(pixelNear(readPixel(630, 70), {255, 0, 0, 255}, 0));
