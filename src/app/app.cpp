@@ -16,7 +16,6 @@
 #include "audio/stream.h"
 #include "devtools/overlay.h"
 #include "render/frame.h"
-#include "render/gl.h"
 #include "show/content.h"
 #include "show/content.h"
 #include "show/timeline.h"

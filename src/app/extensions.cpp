@@ -4,7 +4,7 @@
 #include "core/error.h"
 #include "app/window.h"
 #include "app/winproc.h"
-#include "render/gl.h"
+#include "render/state.h"
 #include "render/glext.h"
 #include "core/math.h"
 
@@ -20,8 +20,7 @@ void brixCheckExtensions() {
     if (!brixHasExtension("GL_ARB_texture_env_combine"))
         brixFatal("Your display adapter does not support the required extension  "
                   "GL_ARB_texture_env_combine!");
-    GLint units = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_UNITS_ARB, &units);
+    int units = brixTextureUnitCount();
     if (units < requiredTextureUnits)
         brixFatalf("Your display adapter has only %i multitexturing units, and %i is needed",
                    (int)units, requiredTextureUnits);

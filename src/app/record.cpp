@@ -25,7 +25,7 @@
 #include "core/hooks.h"
 #include "core/settings.h"
 #include "platform/platform.h"
-#include "render/gl.h"
+#include "render/state.h"
 #include "render/glerror.h"
 #include "render/glext.h"
 #include "render/limits.h"
@@ -588,12 +588,10 @@ RecordEnd recordFrames(const RecordOptions& o, int encode, int progress, RecordS
         brixCheckGLError();
         if (encode) {
             int b = r.queue.takeFree();
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, o.width, o.height, GL_RGBA, GL_UNSIGNED_BYTE,
-                         r.queue.buffers[(size_t)b].data());
+            brixReadPixels(0, 0, o.width, o.height, 4, 1, r.queue.buffers[(size_t)b].data());
             r.queue.putReady(b);
         } else {
-            glFinish();
+            brixFinish();
         }
         stats->frames = i - first + 1;
         if (progress) bar.show(stats->frames, stats->totalFrames, false);

@@ -6,8 +6,8 @@
 #include "core/error.h"
 #include "app/extensions.h"
 #include "core/math.h"
-#include "render/gl.h"
 #include "render/limits.h"
+#include "render/state.h"
 
 SysWindow* mainWindow = nullptr;
 SysGLContext mainContext = nullptr;
@@ -173,9 +173,6 @@ void brixRestoreDisplay() {
 }
 
 void brixCheckColorDepth() {
-    GLint red = 0, green = 0, blue = 0;
-    glGetIntegerv(GL_RED_BITS, &red);
-    glGetIntegerv(GL_GREEN_BITS, &green);
-    glGetIntegerv(GL_BLUE_BITS, &blue);
-    if (red + green + blue < 24) brixFatal("Failed to initialize 24bpp mode");
+    FramebufferBits bits = brixFramebufferBits();
+    if (bits.red + bits.green + bits.blue < 24) brixFatal("Failed to initialize 24bpp mode");
 }

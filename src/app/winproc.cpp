@@ -7,7 +7,7 @@
 #include "app/app.h"
 #include "app/window.h"
 #include "audio/music.h"
-#include "render/gl.h"
+#include "render/state.h"
 
 int ticktable[TICK_CAPACITY];
 int tickCount = 0;
@@ -47,7 +47,8 @@ void brixWriteTicks() {
     FILE* f = fopen("ticks.inc", "w");
     if (!f) return;
     fprintf(f, "static int ticktable[]={\n");
-    for (int i = 0; i < tickCount; i++) fprintf(f, " 64*%i + %i,\n", ticktable[i] / 64, ticktable[i] % 64);
+    for (int i = 0; i < tickCount; i++)
+        fprintf(f, " 64*%i + %i,\n", ticktable[i] / 64, ticktable[i] % 64);
     fprintf(f, "};\n");
     fclose(f);
 }
@@ -63,14 +64,15 @@ void brixWritePath() {
 }
 
 static void putLE(std::vector<unsigned char>& out, size_t at, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; i++) out[at + i] = (unsigned char)(v >> (8 * i));
+    for (int i = 0; i < bytes; i++)
+        out[at + i] = (unsigned char)(v >> (8 * i));
 }
 
 void brixCaptureFrame() {
     int rowBytes = (screenWidth * 3 + 3) & ~3; // GL's default pack alignment of 4
     uint32_t imageSize = (uint32_t)rowBytes * (uint32_t)screenHeight;
     std::vector<unsigned char> file(54 + imageSize, 0);
-    glReadPixels(0, 0, screenWidth, screenHeight, GL_RGB, GL_UNSIGNED_BYTE, file.data() + 54);
+    brixReadPixels(0, 0, screenWidth, screenHeight, 3, 4, file.data() + 54);
     for (int y = 0; y < screenHeight; y++) {
         unsigned char* p = file.data() + 54 + (size_t)y * rowBytes;
         for (int x = 0; x < screenWidth; x++, p += 3) {

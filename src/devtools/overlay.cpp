@@ -9,7 +9,9 @@
 #include "core/settings.h"
 #include "platform/platform.h"
 #include "render/frame.h"
-#include "render/gl.h"
+#include "render/immediate.h"
+#include "render/state.h"
+#include "render/textures.h"
 #include "render/texunit.h"
 #include "resources/boxfilter.h"
 #include "resources/gentex.h"
@@ -120,7 +122,7 @@ void brixUploadRGBA(Texture* texture, unsigned char* pixels) {
     brixBindTexture(texture, 0);
     int w = texture->width, h = texture->height;
     if (texture->unitFlags & BRIX_TU_NO_MIPMAPS) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        brixTexImage(0, BRIX_FORMAT_RGBA8, w, h, pixels);
         return;
     }
     brixBuildBoxMipmaps(w, h, pixels);
@@ -132,39 +134,31 @@ static void drawPanel(Texture* texture, unsigned char* canvas, bool top) {
     brixUploadRGBA(texture, canvas);
     brixSetOrtho2D();
     brixBindTexture(texture, BRIX_TU_NEAREST);
-    if (top) glDisable(GL_TEXTURE_1D);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_FOG);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
+    if (top) brixDisable(BRIX_CAP_TEXTURE_1D);
+    brixDisable(BRIX_CAP_LIGHTING | BRIX_CAP_FOG | BRIX_CAP_DEPTH_TEST | BRIX_CAP_CULL_FACE |
+                BRIX_CAP_TEXGEN_S | BRIX_CAP_TEXGEN_T);
+    brixColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    brixEnable(BRIX_CAP_BLEND);
+    brixBlendFunc(BRIX_FACTOR_ONE, BRIX_FACTOR_ONE_MINUS_SRC_COLOR);
     float w = 256.0f / screenWidth;
     float h = 256.0f / (screenHeight * aspectFactor);
     float y0 = top ? 1.0f - h : -1.0f, y1 = top ? 1.0f : h - 1.0f;
-    glBegin(GL_POLYGON);
-    glTexCoord2f(0, 1);
-    glVertex2f(-1.0f, y0);
-    glTexCoord2f(1, 1);
-    glVertex2f(w - 1.0f, y0);
-    glTexCoord2f(1, 0);
-    glVertex2f(w - 1.0f, y1);
-    glTexCoord2f(0, 0);
-    glVertex2f(-1.0f, y1);
-    glEnd();
+    brixBegin(BRIX_POLYGON);
+    brixTexCoord2f(0, 1);
+    brixVertex2f(-1.0f, y0);
+    brixTexCoord2f(1, 1);
+    brixVertex2f(w - 1.0f, y0);
+    brixTexCoord2f(1, 0);
+    brixVertex2f(w - 1.0f, y1);
+    brixTexCoord2f(0, 0);
+    brixVertex2f(-1.0f, y1);
+    brixEnd();
 }
 
 void brixDrawStatsOverlay(float time) {
-    GLint depth = 0, red = 0, green = 0, blue = 0, alpha = 0, stencil = 0;
-    glGetIntegerv(GL_DEPTH_BITS, &depth);
-    glGetIntegerv(GL_RED_BITS, &red);
-    glGetIntegerv(GL_GREEN_BITS, &green);
-    glGetIntegerv(GL_BLUE_BITS, &blue);
-    glGetIntegerv(GL_ALPHA_BITS, &alpha);
-    glGetIntegerv(GL_STENCIL_BITS, &stencil);
+    FramebufferBits bits = brixFramebufferBits();
+    int depth = bits.depth, red = bits.red, green = bits.green, blue = bits.blue;
+    int alpha = bits.alpha, stencil = bits.stencil;
 
     double now = sysMilliseconds();
     if (framesTimed > 0) {

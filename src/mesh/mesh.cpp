@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "render/frame.h"
-#include "render/gl.h"
+#include "render/geometry.h"
 #include "core/hooks.h"
 #include "core/math.h"
 
@@ -45,14 +45,6 @@ void brixMeshNormals(Mesh* mesh) {
         normalizeOrFallback(&normals[i]);
 }
 
-// The corner's (u, v) on all four units, so any layered bind finds its coordinates.
-static void texCoordAllUnits(float u, float v) {
-    glMultiTexCoord2fARB(GL_TEXTURE3_ARB, u, v);
-    glMultiTexCoord2fARB(GL_TEXTURE2_ARB, u, v);
-    glMultiTexCoord2fARB(GL_TEXTURE0_ARB, u, v);
-    glMultiTexCoord2fARB(GL_TEXTURE1_ARB, u, v);
-}
-
 // Texture coordinates that wrap across a triangle (0.95 next to 0.05) would smear the
 // whole texture backwards over it; lifting the small ones past 1 keeps it continuous.
 static void repairWrap(float* c0, float* c1, float* c2) {
@@ -64,19 +56,31 @@ static void repairWrap(float* c0, float* c1, float* c2) {
         if (*c < low) *c += 1.0f;
 }
 
-static void compileImmediate(const Mesh* mesh, uint32_t flags) {
+static void put3(float* out, float x, float y, float z) {
+    out[0] = x;
+    out[1] = y;
+    out[2] = z;
+}
+
+// Flat normals or repaired seams give each triangle corner values of its own: the
+// triangles are laid out corner by corner, three vertices each.
+static uint32_t compilePerCorner(const Mesh* mesh, uint32_t flags) {
     const bool flat = flags & BRIX_MESH_FLAT;
     const bool repair = flags & BRIX_MESH_REPAIR_SEAMS;
-    glNewList(mesh->displayList, GL_COMPILE);
-    glBegin(GL_TRIANGLES);
+    const size_t corners = 3 * (size_t)(mesh->faceCount > 0 ? mesh->faceCount : 0);
+    float* buffer = (float*)malloc(sizeof(float) * 3 * 4 * (corners ? corners : 1));
+    if (!buffer) return 0;
+    float* positions = buffer;
+    float* normals = positions + 3 * corners;
+    float* texCoords = normals + 3 * corners;
+    float* colours = texCoords + 3 * corners;
     for (int32_t k = 0; k < mesh->faceCount; k++) {
         const int32_t* f = mesh->faces + 3 * k;
+        Vec3 n = meshFallbackNormal;
         if (flat) {
-            Vec3 n;
             brixTriangleNormal(&mesh->positions[f[0]], &mesh->positions[f[1]],
                                &mesh->positions[f[2]], &n);
             if (n.x == 0.0f && n.y == 0.0f && n.z == 0.0f) n = meshFallbackNormal;
-            glNormal3f(n.x, n.y, n.z);
         }
         float u[3] = {0, 0, 0}, v[3] = {0, 0, 0};
         if (mesh->texCoords) {
@@ -91,53 +95,39 @@ static void compileImmediate(const Mesh* mesh, uint32_t flags) {
         }
         for (int j = 0; j < 3; j++) {
             int32_t i = f[j];
-            if (!flat) glNormal3f(mesh->normals[i].x, mesh->normals[i].y, mesh->normals[i].z);
-            if (mesh->texCoords) texCoordAllUnits(u[j], v[j]);
+            size_t c = 3 * (3 * (size_t)k + j);
+            const Vec3& p = mesh->positions[i];
+            put3(positions + c, p.x, p.y, p.z);
+            if (!flat) n = mesh->normals[i];
+            put3(normals + c, n.x, n.y, n.z);
+            // Two coordinates a corner: r is 0 here.
+            put3(texCoords + c, u[j], v[j], 0.0f);
             if (mesh->colours)
-                glColor3f(mesh->colours[i].x, mesh->colours[i].y, mesh->colours[i].z);
-            glVertex3f(mesh->positions[i].x, mesh->positions[i].y, mesh->positions[i].z);
+                put3(colours + c, mesh->colours[i].x, mesh->colours[i].y, mesh->colours[i].z);
         }
     }
-    glEnd();
-    glEndList();
+    GeometryArrays arrays = {(int32_t)corners,
+                             positions,
+                             normals,
+                             mesh->texCoords ? texCoords : nullptr,
+                             mesh->colours ? colours : nullptr,
+                             nullptr,
+                             mesh->faceCount};
+    uint32_t geometry = brixCreateGeometry(&arrays);
+    free(buffer);
+    return geometry;
 }
 
-static void compileArrays(const Mesh* mesh) {
-    static const GLenum units[4] = {GL_TEXTURE3_ARB, GL_TEXTURE2_ARB, GL_TEXTURE1_ARB,
-                                    GL_TEXTURE0_ARB};
-    glPushAttrib(0xFFFFF);
-    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
-
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
-    for (GLenum unit : units) {
-        glClientActiveTextureARB(unit);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    }
-
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, mesh->positions);
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glNormalPointer(GL_FLOAT, 0, mesh->normals);
-    if (mesh->texCoords) {
-        for (GLenum unit : units) {
-            glClientActiveTextureARB(unit);
-            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-            glTexCoordPointer(3, GL_FLOAT, 0, mesh->texCoords);
-        }
-    }
-    if (mesh->colours) {
-        glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(3, GL_FLOAT, 0, mesh->colours);
-    }
-
-    glNewList(mesh->displayList, GL_COMPILE);
-    glDrawElements(GL_TRIANGLES, 3 * mesh->faceCount, GL_UNSIGNED_INT, mesh->faces);
-    glEndList();
-
-    glPopClientAttrib();
-    glPopAttrib();
+static uint32_t compileIndexed(const Mesh* mesh) {
+    // Vec3 is three packed floats.
+    GeometryArrays arrays = {mesh->vertexCount,
+                             (const float*)mesh->positions,
+                             (const float*)mesh->normals,
+                             (const float*)mesh->texCoords,
+                             (const float*)mesh->colours,
+                             mesh->faces,
+                             mesh->faceCount};
+    return brixCreateGeometry(&arrays);
 }
 
 Mesh* brixCompileMesh(const int32_t* faces, const Vec3* positions, const Vec3* texCoords,
@@ -175,11 +165,10 @@ Mesh* brixCompileMesh(const int32_t* faces, const Vec3* positions, const Vec3* t
         mesh->colours = generated;
     }
 
-    mesh->displayList = glGenLists(1);
     if (flags & (BRIX_MESH_FLAT | BRIX_MESH_REPAIR_SEAMS))
-        compileImmediate(mesh, flags);
+        mesh->displayList = compilePerCorner(mesh, flags);
     else
-        compileArrays(mesh);
+        mesh->displayList = compileIndexed(mesh);
 
     brixProgress();
     return mesh;
@@ -188,7 +177,7 @@ Mesh* brixCompileMesh(const int32_t* faces, const Vec3* positions, const Vec3* t
 void brixDrawMesh(const Mesh* mesh, uint32_t renderFlags) {
     brixPushState();
     brixSetRenderFlags(renderFlags);
-    glCallList(mesh->displayList);
+    brixDrawGeometry(mesh->displayList);
     framePolygonCount += mesh->faceCount;
     frameVertexCount += mesh->vertexCount;
     brixPopState();

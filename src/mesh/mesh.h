@@ -1,4 +1,4 @@
-// Compiled meshes: normals built once, triangles compiled into one display list.
+// Compiled meshes: normals built once, triangles handed to the render layer as geometry.
 #pragma once
 
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include "core/types.h"
 
 struct Mesh {
-    unsigned displayList;
+    unsigned displayList; // the render layer's geometry handle (brixCreateGeometry)
     int32_t vertexCount;
     int32_t faceCount;
     const Vec3* positions;

@@ -2,7 +2,7 @@
 
 #include "core/settings.h"
 #include "render/frame.h"
-#include "render/gl.h"
+#include "render/glstate.h"
 
 Camera brixDefaultCamera(float d) {
     Camera cam;
@@ -19,50 +19,48 @@ Camera brixDefaultCamera(float d) {
 
 void brixApplyCamera(const Camera* cam) {
     brixSetViewport();
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
+    glsMatrixMode(GLS_TEXTURE);
+    glsLoadIdentity();
 
     // translate x perspective x roll: the eye-space picture is rolled, projected, and the
     // projected picture moved by shift in device units.
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glTranslatef(cam->shift.x, cam->shift.y, 0.0f);
+    glsMatrixMode(GLS_PROJECTION);
+    glsLoadIdentity();
+    glsTranslate(cam->shift.x, cam->shift.y, 0.0f);
     // The picture is always 16:9, whatever band of the window it is letterboxed into.
     float aspect = aspectRatio / aspectFactor;
-    gluPerspective(cam->fov, aspect, cam->zNear, cam->zFar);
-    glRotatef(cam->roll, 0.0f, 0.0f, 1.0f);
+    glsPerspective(cam->fov, aspect, cam->zNear, cam->zFar);
+    glsRotate(cam->roll, 0.0f, 0.0f, 1.0f);
 
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(cam->eye.x, cam->eye.y, cam->eye.z, cam->target.x, cam->target.y, cam->target.z,
+    glsMatrixMode(GLS_MODELVIEW);
+    glsLoadIdentity();
+    glsLookAt(cam->eye.x, cam->eye.y, cam->eye.z, cam->target.x, cam->target.y, cam->target.z,
               cam->up.x, cam->up.y, cam->up.z);
 }
 
 void brixSetFog(const Color4* colour, float start, float end) {
-    glEnable(GL_FOG);
-    glFogi(GL_FOG_MODE, GL_LINEAR);
-    glFogf(GL_FOG_DENSITY, 1.0f);
-    glFogfv(GL_FOG_COLOR, &colour->r);
-    glFogf(GL_FOG_START, start);
-    glFogf(GL_FOG_END, end);
-    glHint(GL_FOG_HINT, GL_DONT_CARE);
+    glsEnable(GL_FOG);
+    glsFogMode(GL_LINEAR);
+    glsFogDensity(1.0f);
+    glsFogColor(&colour->r);
+    glsFogRange(start, end);
+    glsHint(GL_FOG_HINT, GL_DONT_CARE);
 }
 
 // Multiplies one unit's texture matrix on top of what the last bind loaded; any unit
 // outside 0..3 changes nothing. Unit 0 and the caller's matrix mode come back either way.
 static void multiplyTextureMatrix(int unit, bool scale, float x, float y, float z) {
-    GLint mode = GL_MODELVIEW;
-    glGetIntegerv(GL_MATRIX_MODE, &mode);
-    glMatrixMode(GL_TEXTURE);
+    int mode = glsCurrentMatrixMode();
+    glsMatrixMode(GLS_TEXTURE);
     if (unit >= 0 && unit <= 3) {
-        glActiveTextureARB(GL_TEXTURE0_ARB + unit);
+        glsActiveTexture(unit);
         if (scale)
-            glScalef(x, y, z);
+            glsScale(x, y, z);
         else
-            glTranslatef(x, y, z);
+            glsTranslate(x, y, z);
     }
-    glActiveTextureARB(GL_TEXTURE0_ARB);
-    glMatrixMode(mode);
+    glsActiveTexture(0);
+    glsMatrixMode(mode);
 }
 
 void brixScaleTextureMatrix(int unit, float sx, float sy, float sz) {

@@ -5,7 +5,7 @@
 
 #include "core/settings.h"
 #include "platform/platform.h"
-#include "render/gl.h"
+#include "render/glstate.h"
 
 PFNGLMULTITEXCOORD2FARBPROC brixglMultiTexCoord2fARB = nullptr;
 PFNGLACTIVETEXTUREARBPROC brixglActiveTextureARB = nullptr;
@@ -40,7 +40,12 @@ int brixFetchMultitextureEntryPoints() {
     brixglActiveTextureARB = (PFNGLACTIVETEXTUREARBPROC)sysGLGetProcAddress("glActiveTextureARB");
     brixglClientActiveTextureARB =
         (PFNGLCLIENTACTIVETEXTUREARBPROC)sysGLGetProcAddress("glClientActiveTextureARB");
-    return brixglMultiTexCoord2fARB && brixglActiveTextureARB && brixglClientActiveTextureARB;
+    if (!brixglMultiTexCoord2fARB || !brixglActiveTextureARB || !brixglClientActiveTextureARB)
+        return 0;
+    // Fetched once the context is current and before anything is drawn: the render
+    // layer's record of the GL state starts from the context's initial state here.
+    glsReset();
+    return 1;
 }
 
 int brixFetchFramebufferEntryPoints() {

@@ -6,7 +6,10 @@
 
 #include "render/frame.h"
 #include "render/glext.h"
-#include "render/gl.h"
+#include "render/glstate.h"
+#include "render/immediate.h"
+#include "render/state.h"
+#include "render/textures.h"
 #include "render/texunit.h"
 #include "core/math.h"
 #include "core/settings.h"
@@ -70,20 +73,18 @@ const Texture* brixScratchTarget(const Texture* like) {
     if (scratch.glName && scratch.width == like->width && scratch.height == like->height &&
         scratch.scaleS == like->scaleS && scratch.scaleT == like->scaleT)
         return &scratch;
-    GLint format = GL_RGBA8;
-    glBindTexture(GL_TEXTURE_2D, like->glName);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
-    GLuint name = scratch.glName;
-    if (!name) glGenTextures(1, &name);
+    glsBindTexture(like->glName);
+    int format = brixTexInternalFormat();
+    uint32_t name = scratch.glName;
+    if (!name) name = brixGenTexture();
     scratch = *like;
     scratch.glName = name;
-    glBindTexture(GL_TEXTURE_2D, name);
+    glsBindTexture(name);
     // Zero, as the chain's levels are: bilinear filtering at the used area's edge reads
     // one texel beyond it.
     size_t bytes = (size_t)like->width * like->height * 4;
     void* zeros = calloc(1, bytes);
-    glTexImage2D(GL_TEXTURE_2D, 0, format, like->width, like->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 zeros);
+    brixTexImage(0, format, like->width, like->height, zeros);
     free(zeros);
     return &scratch;
 }
@@ -104,8 +105,8 @@ void brixCopyToTexture(const Texture* tex) {
 
 void brixCopyToTextureFrom(const Texture* tex, int x, int y) {
     brixBindTexture(tex, 0);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, (int)(tex->width * tex->scaleS),
-                        (int)(tex->height * tex->scaleT));
+    brixCopyFramebufferToTexture(x, y, (int)(tex->width * tex->scaleS),
+                                 (int)(tex->height * tex->scaleT));
 }
 
 void brixClearOutsideViewport(int depth) {
@@ -123,16 +124,16 @@ void brixClearOutsideViewport(int depth) {
                             {0, y + height, screenWidth, screenHeight - y - height}};
         memcpy(rects, rects0, sizeof rects);
     }
-    glPushAttrib(GL_SCISSOR_BIT | GL_ENABLE_BIT);
-    glEnable(GL_SCISSOR_TEST);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClearDepth(1.0);
+    glsPushState();
+    glsEnable(GL_SCISSOR_TEST);
+    glsClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glsClearDepth(1.0);
     for (const int* r : rects) {
         if (r[2] <= 0 || r[3] <= 0) continue;
-        glScissor(r[0], r[1], r[2], r[3]);
+        glsScissor(r[0], r[1], r[2], r[3]);
         glClear(GL_COLOR_BUFFER_BIT | (depth ? GL_DEPTH_BUFFER_BIT : 0));
     }
-    glPopAttrib();
+    glsPopState();
 }
 
 void brixDrawZoomQuad(const Texture* tex, float level, float sx, float sy, float sz,
@@ -140,20 +141,20 @@ void brixDrawZoomQuad(const Texture* tex, float level, float sx, float sy, float
     brixPushState();
     brixBegin2D(flags);
     brixBindTexture(tex, flags | BRIX_TU_CLAMP);
-    glColor4f(level, level, level, level);
-    glScalef(sx, sy, sz);
+    brixColor4f(level, level, level, level);
+    glsScale(sx, sy, sz);
     // 1.5 times the viewport with the texture coordinates extended to match: at scale 1 the
     // used area lands exactly on the viewport, and down to 2/3 the quad still covers it.
-    glBegin(GL_POLYGON);
-    glTexCoord2f(-0.25f, -0.25f);
-    glVertex2f(-1.5f, -1.5f);
-    glTexCoord2f(1.25f, -0.25f);
-    glVertex2f(1.5f, -1.5f);
-    glTexCoord2f(1.25f, 1.25f);
-    glVertex2f(1.5f, 1.5f);
-    glTexCoord2f(-0.25f, 1.25f);
-    glVertex2f(-1.5f, 1.5f);
-    glEnd();
+    brixBegin(BRIX_POLYGON);
+    brixTexCoord2f(-0.25f, -0.25f);
+    brixVertex2f(-1.5f, -1.5f);
+    brixTexCoord2f(1.25f, -0.25f);
+    brixVertex2f(1.5f, -1.5f);
+    brixTexCoord2f(1.25f, 1.25f);
+    brixVertex2f(1.5f, 1.5f);
+    brixTexCoord2f(-0.25f, 1.25f);
+    brixVertex2f(-1.5f, 1.5f);
+    brixEnd();
     brixPopState();
 }
 
@@ -173,25 +174,25 @@ static void composeLean(const TextureArray* chain, int first, float fade, uint32
         int n = chain->count - i < units ? chain->count - i : units;
         brixBindTexture(&chain->levels[i], BRIX_TU_CLAMP);
         for (int u = 1; u < n; u++)
-            brixBindLayer(GL_TEXTURE0_ARB + u, &chain->levels[i + u], BRIX_TU_CLAMP,
-                          BRIX_COMBINE_ADD, BRIX_COMBINE_ADD);
-        glActiveTextureARB(GL_TEXTURE0_ARB);
+            brixBindLayer(BRIX_TEXTURE0 + u, &chain->levels[i + u], BRIX_TU_CLAMP, BRIX_COMBINE_ADD,
+                          BRIX_COMBINE_ADD);
+        glsActiveTexture(0);
         if (i == first)
             brixSetRenderFlags((flags & ~(uint32_t)BRIX_RF_BLEND_ADD) | BRIX_RF_NO_DEPTH |
                                BRIX_RF_NO_CULL);
         else
             brixSetRenderFlags(flags | BRIX_RF_BLEND_ADD | BRIX_RF_NO_DEPTH | BRIX_RF_NO_CULL);
         float weight = (i == first) ? fade : 1.0f;
-        glColor4f(weight, weight, weight, weight);
+        brixColor4f(weight, weight, weight, weight);
         static const float corners[4][4] = {
             {0, 0, -1, -1}, {1, 0, 1, -1}, {1, 1, 1, 1}, {0, 1, -1, 1}};
-        glBegin(GL_POLYGON);
+        brixBegin(BRIX_POLYGON);
         for (const float* k : corners) {
             for (int u = 0; u < n; u++)
-                glMultiTexCoord2fARB(GL_TEXTURE0_ARB + u, k[0], k[1]);
-            glVertex2f(k[2], k[3]);
+                brixMultiTexCoord2f(u, k[0], k[1]);
+            brixVertex2f(k[2], k[3]);
         }
-        glEnd();
+        brixEnd();
     }
     brixPopState();
 }
@@ -211,7 +212,7 @@ void brixComposeTargetChain(const TextureArray* chain, float start, uint32_t fla
     }
 
     brixPushState();
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glsClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     brixSetOrtho2D();
     for (int i = first; i < chain->count; i++) {
@@ -221,17 +222,17 @@ void brixComposeTargetChain(const TextureArray* chain, float start, uint32_t fla
         else
             brixSetRenderFlags(flags | BRIX_RF_BLEND_ADD | BRIX_RF_NO_DEPTH | BRIX_RF_NO_CULL);
         float weight = (i == first) ? fade : 1.0f;
-        glColor4f(weight, weight, weight, weight);
-        glBegin(GL_POLYGON);
-        glTexCoord2f(0.0f, 0.0f);
-        glVertex2f(-1.0f, -1.0f);
-        glTexCoord2f(1.0f, 0.0f);
-        glVertex2f(1.0f, -1.0f);
-        glTexCoord2f(1.0f, 1.0f);
-        glVertex2f(1.0f, 1.0f);
-        glTexCoord2f(0.0f, 1.0f);
-        glVertex2f(-1.0f, 1.0f);
-        glEnd();
+        brixColor4f(weight, weight, weight, weight);
+        brixBegin(BRIX_POLYGON);
+        brixTexCoord2f(0.0f, 0.0f);
+        brixVertex2f(-1.0f, -1.0f);
+        brixTexCoord2f(1.0f, 0.0f);
+        brixVertex2f(1.0f, -1.0f);
+        brixTexCoord2f(1.0f, 1.0f);
+        brixVertex2f(1.0f, 1.0f);
+        brixTexCoord2f(0.0f, 1.0f);
+        brixVertex2f(-1.0f, 1.0f);
+        brixEnd();
     }
     brixPopState();
 }

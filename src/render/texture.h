@@ -8,7 +8,7 @@ struct Texture {
     float scaleS; // used fraction of the texels on s, loaded into the texture matrix
     float scaleT;
     float scaleR;
-    int width;  // level 0 size in texels
+    int width; // level 0 size in texels
     int height;
     uint32_t unitFlags; // default texture-unit flag word, ORed in at every bind
 };

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "render/gl.h"
+#include "render/state.h"
 #include "render/texture.h"
 
 // The texture-unit flag word (see the render-flag word in render/frame.h for the shared
@@ -40,7 +40,8 @@ void brixSetTextureUnitMode(uint32_t flags);
 void brixBindTexture(const Texture* tex, uint32_t flags);
 void brixBindTexturePair(const Texture* base, uint32_t baseFlags, const Texture* second,
                          uint32_t secondFlags, uint32_t combine);
-void brixBindLayer(GLenum unit, const Texture* tex, uint32_t flags, uint32_t rgbCombine,
+// unit: BRIX_TEXTURE0 + 0..3 (any other number binds nothing).
+void brixBindLayer(unsigned unit, const Texture* tex, uint32_t flags, uint32_t rgbCombine,
                    uint32_t alphaCombine);
 void brixBindLayers(const Texture* base, uint32_t baseFlags, const Texture* layer1, uint32_t flags1,
                     const Texture* layer2, uint32_t flags2, const Texture* layer3, uint32_t flags3,

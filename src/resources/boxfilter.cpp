@@ -4,7 +4,7 @@
 
 #include "core/error.h"
 
-#include "render/gl.h"
+#include "render/textures.h"
 #include "core/scratch.h"
 
 // Halves width x height texels from in to out, which may be the same buffer: output
@@ -32,19 +32,9 @@ static void halve(int width, int height, const unsigned char* in, unsigned char*
     }
 }
 
+// The render layer's uploads always take tightly packed rows.
 static void upload(int level, int width, int height, const unsigned char* texels) {
-    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 texels);
-}
-
-// Whatever unpacking the caller left set, our rows are tightly packed. Undone with
-// glPopClientAttrib.
-static void packTightly() {
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    brixTexImage(level, BRIX_FORMAT_RGBA8, width, height, texels);
 }
 
 // Levels 2 on, each halved in place from the one before, from level 1 of w x h.
@@ -58,10 +48,8 @@ static void uploadSmallerLevels(int w, int h, unsigned char* level) {
 }
 
 void brixBuildBoxMipmaps(int width, int height, const unsigned char* pixels) {
-    packTightly();
     if (width == 1 && height == 1) {
         upload(0, 1, 1, pixels);
-        glPopClientAttrib();
         return;
     }
 
@@ -78,7 +66,6 @@ void brixBuildBoxMipmaps(int width, int height, const unsigned char* pixels) {
     upload(0, width, height, pixels);
     uploadSmallerLevels(w, h, level);
     brixTempFree(mark);
-    glPopClientAttrib();
 }
 
 void brixBeginBoxMipmaps(BoxMipmapStream* s, int width, int height) {
@@ -88,22 +75,17 @@ void brixBeginBoxMipmaps(BoxMipmapStream* s, int width, int height) {
     const int w = width / 2, h = height / 2;
     s->mark = brixTempAlloc(0);
     s->level1 = (unsigned char*)brixTempAlloc((unsigned)((size_t)w * h * 4));
-    packTightly();
     // Storage for the chain, level 1 first for the reason given above; the texels come
     // later through sub-image uploads.
     upload(1, w, h, nullptr);
     upload(0, width, height, nullptr);
-    glPopClientAttrib();
 }
 
 void brixBoxMipmapRows(BoxMipmapStream* s, const unsigned char* rows, int count) {
     if (count <= 0) return;
     if (s->rowsDone % 2 || s->rowsDone + count > s->height)
         brixFatal("mip chain: rows given out of order");
-    packTightly();
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, s->rowsDone, s->width, count, GL_RGBA, GL_UNSIGNED_BYTE,
-                    rows);
-    glPopClientAttrib();
+    brixTexSubImage(0, 0, s->rowsDone, s->width, count, rows);
     // Each pair of rows makes one row of level 1; a last odd row has no pair and makes
     // none, as in the whole-picture halving.
     const size_t row = (size_t)s->width * 4;
@@ -115,9 +97,7 @@ void brixBoxMipmapRows(BoxMipmapStream* s, const unsigned char* rows, int count)
 
 void brixEndBoxMipmaps(BoxMipmapStream* s) {
     const int w = s->width / 2, h = s->height / 2;
-    packTightly();
-    glTexSubImage2D(GL_TEXTURE_2D, 1, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, s->level1);
+    brixTexSubImage(1, 0, 0, w, h, s->level1);
     uploadSmallerLevels(w, h, s->level1);
-    glPopClientAttrib();
     brixTempFree(s->mark);
 }

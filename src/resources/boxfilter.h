@@ -3,9 +3,9 @@
 // gluBuild2DMipmaps makes for RGBA bytes, without its copies and allocations per call.
 #pragma once
 
-// Uploads level 0 and every smaller level down to 1 x 1 to the bound GL_TEXTURE_2D with
-// internal format GL_RGBA8. The smaller levels are made in scratch memory; the pixels
-// are left as they are.
+// Uploads level 0 and every smaller level down to 1 x 1 to the texture bound to the
+// active unit, with internal format BRIX_FORMAT_RGBA8. The smaller levels are made in scratch
+// memory; the pixels are left as they are.
 void brixBuildBoxMipmaps(int width, int height, const unsigned char* pixels);
 
 // The same chain with level 0 given in bands of rows as they are made (a JPEG decoded a

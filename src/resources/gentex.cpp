@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "core/settings.h"
-#include "render/gl.h"
+#include "render/state.h"
+#include "render/textures.h"
 #include "render/texunit.h"
 #include "resources/mipmap.h"
 #include "core/hooks.h"
@@ -13,9 +14,7 @@
 // Fills the record of a generated texture that keeps the caller's scale unchanged.
 static Texture* newTexture(int width, int height, Vec3 scale, uint32_t effective) {
     Texture* texture = (Texture*)calloc(1, sizeof(Texture));
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    texture->glName = name;
+    texture->glName = brixGenTexture();
     texture->unitFlags = effective;
     texture->width = width;
     texture->height = height;
@@ -38,13 +37,11 @@ Texture* brixNoiseTexture(int width, int height, int low, int high, Vec3 scale, 
         pixels[i * 4 + 3] = 255;
     }
     Texture* texture = newTexture(width, height, scale, effective);
-    glBindTexture(GL_TEXTURE_2D, texture->glName);
+    brixBindTextureObject(texture->glName);
     if (effective & BRIX_TU_NO_MIPMAPS)
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     pixels);
+        brixTexImage(0, BRIX_FORMAT_RGBA8, width, height, pixels);
     else
-        gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA8, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
-                          pixels);
+        brixTexGluMipmaps(BRIX_FORMAT_RGBA8, width, height, pixels);
     brixProgress();
     free(pixels);
     return texture;
@@ -62,10 +59,9 @@ Texture* brixSolidTexture(int width, int height, unsigned char r, unsigned char 
         pixels[i * 4 + 3] = a;
     }
     Texture* texture = newTexture(width, height, scale, effective);
-    glBindTexture(GL_TEXTURE_2D, texture->glName);
+    brixBindTextureObject(texture->glName);
     if (effective & BRIX_TU_NO_MIPMAPS)
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     pixels);
+        brixTexImage(0, BRIX_FORMAT_RGBA8, width, height, pixels);
     else
         brixBuildMipmaps(width, height, pixels);
     brixProgress();
@@ -74,12 +70,9 @@ Texture* brixSolidTexture(int width, int height, unsigned char r, unsigned char 
 }
 
 int brixTargetFormat() {
-    GLint red = 0, green = 0, blue = 0, alpha = 0;
-    glGetIntegerv(GL_RED_BITS, &red);
-    glGetIntegerv(GL_GREEN_BITS, &green);
-    glGetIntegerv(GL_BLUE_BITS, &blue);
-    glGetIntegerv(GL_ALPHA_BITS, &alpha);
-    return red + green + blue + alpha < 32 ? GL_RGB8 : GL_RGBA8;
+    FramebufferBits bits = brixFramebufferBits();
+    return bits.red + bits.green + bits.blue + bits.alpha < 32 ? BRIX_FORMAT_RGB8
+                                                               : BRIX_FORMAT_RGBA8;
 }
 
 // The used area of a screen-sized texture: the window width by the letterboxed height.
@@ -94,16 +87,14 @@ Texture* brixScreenTexture() {
     size_t bytes = (size_t)screenTexWidth * screenTexHeight * 4;
     unsigned char* pixels = (unsigned char*)calloc(1, bytes);
     Texture* texture = (Texture*)calloc(1, sizeof(Texture));
-    GLuint name = 0;
-    glGenTextures(1, &name);
+    uint32_t name = brixGenTexture();
     texture->glName = name;
     texture->unitFlags = BRIX_TU_NO_MIPMAPS | BRIX_TU_CLAMP;
     texture->width = screenTexWidth;
     texture->height = screenTexHeight;
     screenScale(texture);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexImage2D(GL_TEXTURE_2D, 0, format, screenTexWidth, screenTexHeight, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, pixels);
+    brixBindTextureObject(name);
+    brixTexImage(0, format, screenTexWidth, screenTexHeight, pixels);
     brixProgress();
     free(pixels);
     return texture;
@@ -119,15 +110,14 @@ TextureArray* brixRenderTargetChain() {
     // Halving stops at the record's capacity; no real screen comes near it (65536 wide).
     while (w + h > 5 && i < TEXTURE_ARRAY_CAPACITY) {
         Texture* level = &chain->levels[i];
-        GLuint name = 0;
-        glGenTextures(1, &name);
+        uint32_t name = brixGenTexture();
         level->glName = name;
         level->width = w;
         level->height = h;
         level->unitFlags = BRIX_TU_NO_MIPMAPS;
         screenScale(level);
-        glBindTexture(GL_TEXTURE_2D, name);
-        glTexImage2D(GL_TEXTURE_2D, 0, format, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        brixBindTextureObject(name);
+        brixTexImage(0, format, w, h, pixels);
         i++;
         w /= 2;
         h /= 2;

@@ -11,5 +11,6 @@ Texture* brixSolidTexture(int width, int height, unsigned char r, unsigned char 
                           unsigned char a, Vec3 scale, uint32_t flags);
 Texture* brixScreenTexture();
 TextureArray* brixRenderTargetChain();
-// GL_RGBA8 when the framebuffer has 32 colour and alpha bits, else GL_RGB8.
+// BRIX_FORMAT_RGBA8 when the framebuffer has 32 colour and alpha bits, else
+// BRIX_FORMAT_RGB8 (render/textures.h).
 int brixTargetFormat();

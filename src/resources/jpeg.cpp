@@ -9,7 +9,8 @@
 
 #include "core/hooks.h"
 #include "core/error.h"
-#include "render/gl.h"
+#include "render/state.h"
+#include "render/textures.h"
 #include "render/texunit.h"
 #include "resources/archive.h"
 #include "resources/boxfilter.h"
@@ -55,11 +56,10 @@ void jpegMessage(j_common_ptr cinfo, int level) {
     if (level < 0) jpegFatal(cinfo);
 }
 
-// GL_MAX_TEXTURE_SIZE of the current context. Without a context (a tool decoding
+// The largest texture side of the current context. Without a context (a tool decoding
 // images) the query leaves nothing, and the largest side any GL takes stands in.
 int maxTextureSide() {
-    GLint side = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
+    int side = brixMaxTextureSize();
     return side > 0 ? side : 65536;
 }
 
@@ -241,9 +241,8 @@ Texture* brixLoadTexture(const char* colourPath, const char* alphaPath, PixelFil
     const size_t rowBytes = (size_t)width2 * 4;
     const bool streamed = !(effective & BRIX_TU_NO_MIPMAPS) && width2 > 1 && height2 > 1;
     const int bandRows = streamed ? BAND_ROWS : height2;
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
+    uint32_t name = brixGenTexture();
+    brixBindTextureObject(name);
     BoxMipmapStream chain;
     if (streamed) brixBeginBoxMipmaps(&chain, width2, height2);
 
@@ -271,8 +270,7 @@ Texture* brixLoadTexture(const char* colourPath, const char* alphaPath, PixelFil
     jpegClose(&reader);
 
     if (!streamed && (effective & BRIX_TU_NO_MIPMAPS))
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width2, height2, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     band);
+        brixTexImage(0, BRIX_FORMAT_RGBA8, width2, height2, band);
     else if (!streamed)
         brixBuildBoxMipmaps(width2, height2, band);
     // The band lies above the chain's level 1 in the pool: released first.

@@ -2,43 +2,41 @@
 
 #include "core/settings.h"
 #include "render/frame.h"
-#include "render/gl.h"
+#include "render/immediate.h"
+#include "render/state.h"
 
 int loadingStep = 0;
 
 int brixLoadingStep() {
     if (showStarted) return 0;
 
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    brixClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    brixClear(BRIX_CLEAR_COLOR);
     brixSetViewport();
 
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluOrtho2D(-1.0, 1.0, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    brixColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    brixMatrixMode(BRIX_PROJECTION);
+    brixLoadIdentity();
+    brixOrtho(-1.0, 1.0, -1.0, 1.0, -1.0, 1.0);
+    brixMatrixMode(BRIX_MODELVIEW);
+    brixLoadIdentity();
 
-    glDisable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    glDisable(GL_FOG);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_TEXTURE_2D);
+    brixDisable(BRIX_CAP_BLEND);
+    brixBlendFunc(BRIX_FACTOR_ONE, BRIX_FACTOR_ONE);
+    brixDisable(BRIX_CAP_FOG | BRIX_CAP_LIGHTING | BRIX_CAP_TEXTURE_2D);
     // GL's defaults already have these off at start-up; whatever ran before (the overlay
     // set-up, a test) must not cull or depth-reject the clockwise bar.
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
+    brixDisable(BRIX_CAP_CULL_FACE | BRIX_CAP_DEPTH_TEST);
 
     // Counted before the increment: the first step shows an empty bar and the last of a
     // normal start 32/33, so the bar never quite reaches the right edge.
     float x = 2.0f * (float)loadingStep / (float)LOADING_STEP_TOTAL - 1.0f;
-    glBegin(GL_QUADS);
-    glVertex2f(-1.0f, 0.05f);
-    glVertex2f(x, 0.05f);
-    glVertex2f(x, -0.05f);
-    glVertex2f(-1.0f, -0.05f);
-    glEnd();
+    brixBegin(BRIX_QUADS);
+    brixVertex2f(-1.0f, 0.05f);
+    brixVertex2f(x, 0.05f);
+    brixVertex2f(x, -0.05f);
+    brixVertex2f(-1.0f, -0.05f);
+    brixEnd();
 
     loadingStep++;
     return 1;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "render/gl.h"
+#include "render/textures.h"
 #include "core/scratch.h"
 
 float mipKernel[16];
@@ -63,7 +63,7 @@ void brixBuildMipmaps(int width, int height, unsigned char* pixels) {
     float* plane = (float*)brixTempAlloc((unsigned)(width * height) * sizeof(float));
     float* work = (float*)brixTempAlloc((unsigned)((width + 16) * (height + 16)) * sizeof(float));
 
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    brixTexImage(0, BRIX_FORMAT_RGBA8, width, height, pixels);
 
     int w = width, h = height;
     int level = 1;
@@ -100,7 +100,7 @@ void brixBuildMipmaps(int width, int height, unsigned char* pixels) {
                 }
             }
         }
-        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w2, h2, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        brixTexImage(level, BRIX_FORMAT_RGBA8, w2, h2, pixels);
         level++;
         w = w2;
         h = h2;

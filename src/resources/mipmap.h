@@ -3,7 +3,8 @@
 
 extern float mipKernel[16];
 
-// Uploads level 0 and every smaller level down to 1 x 1 to the bound GL_TEXTURE_2D.
+// Uploads level 0 and every smaller level down to 1 x 1 to the texture bound to the
+// active unit.
 // The pixel buffer (RGBA bytes) is overwritten.
 void brixBuildMipmaps(int width, int height, unsigned char* pixels);
 // out[i] = in[i * stride] / 255, squared when square is non-zero.

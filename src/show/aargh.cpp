@@ -36,16 +36,16 @@ void sceneAargh(float a, float, uint32_t flags, const Texture* target) {
     currentTarget = target;
     if (!(flags & SCENE_KEEP_CAMERA)) brixApplyCamera(&cam);
 
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glPushMatrix();
+    brixColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    brixPushMatrix();
     brixBindTexture(texForest, 0);
-    glScalef(100.0f, 100.0f, 100.0f);
-    glTranslatef(0.0f, 0.9f, 0.0f);
+    brixScalef(100.0f, 100.0f, 100.0f);
+    brixTranslatef(0.0f, 0.9f, 0.0f);
     brixDrawMesh(meshSphere, BRIX_RF_NO_CULL | BRIX_RF_NO_DEPTH);
-    glPopMatrix();
+    brixPopMatrix();
 
-    glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
-    glRotatef(180.0f, 0.0f, 0.0f, 1.0f);
+    brixRotatef(90.0f, 1.0f, 0.0f, 0.0f);
+    brixRotatef(180.0f, 0.0f, 0.0f, 1.0f);
     setTexGenPlanes(1, 0, 0, 1, 0, 1, 0, 1);
     setLightColour(v); // stays set for the tree too
 
@@ -66,9 +66,9 @@ void sceneAargh(float a, float, uint32_t flags, const Texture* target) {
     float r5 = brixRandomFloat();
     float r6 = brixRandomFloat();
     brixTranslateTextureMatrix(0, r6, r5, r4);
-    glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);
-    glTranslatef(0.0f, 0.2f * s, -0.5f);
+    brixRotatef(-90.0f, 1.0f, 0.0f, 0.0f);
+    brixTranslatef(0.0f, 0.2f * s, -0.5f);
     float width = 0.1f + 0.3f * powf(s, 2.0f);
-    glScalef(width, 0.1f + 0.3f * powf(s, 0.5f), width);
+    brixScalef(width, 0.1f + 0.3f * powf(s, 0.5f), width);
     brixDrawMesh(meshModel6, 0);
 }

@@ -4,7 +4,9 @@
 #include <cstdlib>
 
 #include "render/frame.h"
-#include "render/gl.h"
+#include "render/immediate.h"
+#include "render/state.h"
+#include "render/textures.h"
 #include "render/passes.h"
 #include "render/texunit.h"
 #include "core/math.h"
@@ -26,26 +28,26 @@ static void drawTaps(const Texture* source, const Texture* destination, const Te
     else
         brixBindTexture(source, BRIX_TU_CLAMP);
     float c = (float)(1.0 / taps);
-    glColor4f(c, c, c, c);
+    brixColor4f(c, c, c, c);
     for (int j = 0; j < taps; j++) {
         double angle = 2.0 * M_PI * j / taps;
         float os = (float)(sin(angle) * radius / destination->width);
         float ot = (float)(cos(angle) * radius / destination->height);
         if (j == 0) {
-            glDisable(GL_BLEND);
+            brixDisable(BRIX_CAP_BLEND);
         } else {
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_ONE, GL_ONE);
+            brixEnable(BRIX_CAP_BLEND);
+            brixBlendFunc(BRIX_FACTOR_ONE, BRIX_FACTOR_ONE);
         }
         const float corners[4][4] = {
             {os, ot, -1, -1}, {1 + os, ot, 1, -1}, {1 + os, 1 + ot, 1, 1}, {os, 1 + ot, -1, 1}};
-        glBegin(GL_POLYGON);
+        brixBegin(BRIX_POLYGON);
         for (const float* k : corners) {
-            glMultiTexCoord2fARB(GL_TEXTURE0_ARB, k[0], k[1]);
-            glMultiTexCoord2fARB(GL_TEXTURE1_ARB, k[0], k[1]);
-            glVertex2f(k[2], k[3]);
+            brixMultiTexCoord2f(0, k[0], k[1]);
+            brixMultiTexCoord2f(1, k[0], k[1]);
+            brixVertex2f(k[2], k[3]);
         }
-        glEnd();
+        brixEnd();
     }
 }
 
@@ -60,17 +62,17 @@ static void glowChainByCopies(const TextureArray* chain, int squarings, float ra
         // sequence has nothing to clear.
         if (!brixLeanPasses) {
             brixSetOrtho2D();
-            glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-            glClear(GL_COLOR_BUFFER_BIT);
+            brixClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+            brixClear(BRIX_CLEAR_COLOR);
         }
         drawTaps(&chain->levels[i], destination, i == 0 ? tint : nullptr, radius, taps);
         brixCopyToTexture(destination);
         if (i == 0 && squarings != 0) {
             for (int n = 0; n < squarings; n++) {
                 brixBindTexture(destination, 0);
-                glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-                glEnable(GL_BLEND);
-                glBlendFunc(GL_ZERO, GL_SRC_COLOR);
+                brixColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+                brixEnable(BRIX_CAP_BLEND);
+                brixBlendFunc(BRIX_FACTOR_ZERO, BRIX_FACTOR_SRC_COLOR);
                 brixDrawFullscreenQuad();
             }
             brixCopyToTexture(destination);
@@ -100,24 +102,24 @@ static void glowChainDirect(const TextureArray* chain, int squarings, float radi
         int factors = squarings + 1, units = factors < 4 ? factors : 4;
         brixBindTexture(tapTarget, BRIX_TU_CLAMP);
         for (int u = 1; u < units; u++)
-            brixBindLayer(GL_TEXTURE0_ARB + u, tapTarget, BRIX_TU_CLAMP, BRIX_COMBINE_MODULATE,
+            brixBindLayer(BRIX_TEXTURE0 + u, tapTarget, BRIX_TU_CLAMP, BRIX_COMBINE_MODULATE,
                           BRIX_COMBINE_MODULATE);
-        glActiveTextureARB(GL_TEXTURE0_ARB);
-        glDisable(GL_BLEND);
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        brixActiveUnit(0);
+        brixDisable(BRIX_CAP_BLEND);
+        brixColor4f(1.0f, 1.0f, 1.0f, 1.0f);
         static const float corners[4][4] = {
             {0, 0, -1, -1}, {1, 0, 1, -1}, {1, 1, 1, 1}, {0, 1, -1, 1}};
-        glBegin(GL_POLYGON);
+        brixBegin(BRIX_POLYGON);
         for (const float* k : corners) {
             for (int u = 0; u < units; u++)
-                glMultiTexCoord2fARB(GL_TEXTURE0_ARB + u, k[0], k[1]);
-            glVertex2f(k[2], k[3]);
+                brixMultiTexCoord2f(u, k[0], k[1]);
+            brixVertex2f(k[2], k[3]);
         }
-        glEnd();
+        brixEnd();
         if (factors > units) {
             brixBindTexture(tapTarget, BRIX_TU_CLAMP);
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_ZERO, GL_SRC_COLOR);
+            brixEnable(BRIX_CAP_BLEND);
+            brixBlendFunc(BRIX_FACTOR_ZERO, BRIX_FACTOR_SRC_COLOR);
             for (int n = units; n < factors; n++)
                 brixDrawFullscreenQuad();
         }
@@ -142,7 +144,7 @@ void glowChainPass(const TextureArray* chain, int squarings, float radius, int t
 // below maskLow[L] or above maskHigh[L], so a tile drawn without those two corners loses
 // only fragments that the alpha test would drop: the same picture for less fill.
 enum { MASK_LEVELS = 16 };
-static GLuint maskMeasured = 0;
+static uint32_t maskMeasured = 0;
 static int maskLevelCount = 0;
 static float maskLow[MASK_LEVELS], maskHigh[MASK_LEVELS];
 
@@ -151,16 +153,14 @@ static void measureMask(const Texture* mask) {
     maskLevelCount = 0;
     // Only a mask spanning its texture: then the texture matrix leaves s + t a line.
     if (mask->scaleS != 1.0f || mask->scaleT != 1.0f) return;
-    glBindTexture(GL_TEXTURE_2D, mask->glName);
+    brixBindTextureObject(mask->glName);
     unsigned char* alpha = (unsigned char*)malloc((size_t)mask->width * mask->height);
     if (!alpha) return;
     for (int level = 0; level < MASK_LEVELS; level++) {
-        GLint w = 0, h = 0;
-        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &w);
-        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &h);
+        int w = 0, h = 0;
+        brixTexLevelSize(level, &w, &h);
         if (w <= 0 || h <= 0 || w > mask->width || h > mask->height) break;
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glGetTexImage(GL_TEXTURE_2D, level, GL_ALPHA, GL_UNSIGNED_BYTE, alpha);
+        brixTexReadAlpha(level, alpha);
         // Bilinear filtering reads a texel from anywhere within one texel of its centre;
         // half a texel more for rounding.
         float low = 2.0f, high = 0.0f;
@@ -238,12 +238,12 @@ void tileScatterPass(const Texture* source, const Texture* mask, int columns, in
     brixBegin2D(flags);
     brixBindTexturePair(source, 0, mask, BRIX_TU_CLAMP, BRIX_COMBINE_MODULATE);
     if (flags & BRIX_RF_BLEND_ALPHA)
-        glColor4f(1.0f, 1.0f, 1.0f, opacity);
+        brixColor4f(1.0f, 1.0f, 1.0f, opacity);
     else
-        glColor4f(opacity, opacity, opacity, opacity);
+        brixColor4f(opacity, opacity, opacity, opacity);
 
     static const float maskCoords[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    glBegin(cut ? GL_TRIANGLES : GL_QUADS);
+    brixBegin(cut ? BRIX_TRIANGLES : BRIX_QUADS);
     for (int row = 0; row < rows; row++) {
         for (int column = 0; column < columns; column++) {
             int cell = row * columns + column;
@@ -266,9 +266,9 @@ void tileScatterPass(const Texture* source, const Texture* mask, int columns, in
             }
             if (!cut) {
                 for (const TileVertex& v : corners) {
-                    glMultiTexCoord2fARB(GL_TEXTURE0_ARB, v.s, v.t);
-                    glMultiTexCoord2fARB(GL_TEXTURE1_ARB, v.ms, v.mt);
-                    glVertex2f(v.x, v.y);
+                    brixMultiTexCoord2f(0, v.s, v.t);
+                    brixMultiTexCoord2f(1, v.ms, v.mt);
+                    brixVertex2f(v.x, v.y);
                 }
                 continue;
             }
@@ -280,14 +280,14 @@ void tileScatterPass(const Texture* source, const Texture* mask, int columns, in
             for (int k = 1; k + 1 < n; k++) {
                 const TileVertex* fan[3] = {&kept[0], &kept[k], &kept[k + 1]};
                 for (const TileVertex* v : fan) {
-                    glMultiTexCoord2fARB(GL_TEXTURE0_ARB, v->s, v->t);
-                    glMultiTexCoord2fARB(GL_TEXTURE1_ARB, v->ms, v->mt);
-                    glVertex2f(v->x, v->y);
+                    brixMultiTexCoord2f(0, v->s, v->t);
+                    brixMultiTexCoord2f(1, v->ms, v->mt);
+                    brixVertex2f(v->x, v->y);
                 }
             }
         }
     }
-    glEnd();
+    brixEnd();
 }
 
 void brixDrawImageOverlay(const Texture* image, float offsetS, float offsetT, float zoom,
@@ -296,20 +296,20 @@ void brixDrawImageOverlay(const Texture* image, float offsetS, float offsetT, fl
     brixSetRenderFlags(flags);
     brixBindTexture(image, flags);
     brixBegin2D(flags);
-    if (angle != 0.0f) glScalef(1.0f, 1.3333334f, 1.0f); // a NaN angle also stretches
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glScalef(image->scaleS, image->scaleT, 1.0f);
-    glTranslatef(offsetS, offsetT, 0.0f);
-    glTranslatef(0.5f, 0.5f, 0.0f);
-    glScalef(scaleS / zoom, scaleT / zoom, 1.0f);
-    glRotatef(angle, 0.0f, 0.0f, 1.0f);
-    glTranslatef(-0.5f, -0.5f, 0.0f);
-    glMatrixMode(GL_MODELVIEW);
+    if (angle != 0.0f) brixScalef(1.0f, 1.3333334f, 1.0f); // a NaN angle also stretches
+    brixMatrixMode(BRIX_TEXTURE);
+    brixLoadIdentity();
+    brixScalef(image->scaleS, image->scaleT, 1.0f);
+    brixTranslatef(offsetS, offsetT, 0.0f);
+    brixTranslatef(0.5f, 0.5f, 0.0f);
+    brixScalef(scaleS / zoom, scaleT / zoom, 1.0f);
+    brixRotatef(angle, 0.0f, 0.0f, 1.0f);
+    brixTranslatef(-0.5f, -0.5f, 0.0f);
+    brixMatrixMode(BRIX_MODELVIEW);
     if (flags & BRIX_RF_BLEND_ALPHA)
-        glColor4f(1.0f, 1.0f, 1.0f, opacity);
+        brixColor4f(1.0f, 1.0f, 1.0f, opacity);
     else
-        glColor4f(opacity, opacity, opacity, opacity);
+        brixColor4f(opacity, opacity, opacity, opacity);
     brixDrawFullscreenQuad();
     brixPopState();
 }

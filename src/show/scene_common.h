@@ -1,7 +1,8 @@
 // Small steps every scene repeats.
 #pragma once
 
-#include "render/gl.h"
+#include "render/immediate.h"
+#include "render/state.h"
 #include "render/texunit.h"
 #include "core/math.h"
 
@@ -13,7 +14,7 @@ const float pi = 3.141592653589793f;
 // the DOT3 stage of the normal map.
 inline void setLightColour(Vec3 v) {
     brixNormalize(&v);
-    glColor4f(0.5f * v.x + 0.5f, 0.5f * v.y + 0.5f, 0.5f * v.z + 0.5f, 1.0f);
+    brixColor4f(0.5f * v.x + 0.5f, 0.5f * v.y + 0.5f, 0.5f * v.z + 0.5f, 1.0f);
 }
 
 inline void setTexGenPlanes(float s0, float s1, float s2, float s3, float t0, float t1, float t2,
@@ -30,12 +31,12 @@ inline void setTexGenPlanes(float s0, float s1, float s2, float s3, float t0, fl
 
 // One textured polygon on texture unit 0: four (s, t, x, y, z) corners.
 inline void texturedPolygon(const float corners[4][5]) {
-    glBegin(GL_POLYGON);
+    brixBegin(BRIX_POLYGON);
     for (int i = 0; i < 4; i++) {
-        glTexCoord2f(corners[i][0], corners[i][1]);
-        glVertex3f(corners[i][2], corners[i][3], corners[i][4]);
+        brixTexCoord2f(corners[i][0], corners[i][1]);
+        brixVertex3f(corners[i][2], corners[i][3], corners[i][4]);
     }
-    glEnd();
+    brixEnd();
 }
 
 } // namespace scene

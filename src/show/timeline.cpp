@@ -5,7 +5,8 @@
 #include "core/settings.h"
 #include "audio/music.h"
 #include "render/frame.h"
-#include "render/gl.h"
+#include "render/immediate.h"
+#include "render/state.h"
 #include "render/passes.h"
 #include "render/texunit.h"
 #include "show/content.h"
@@ -46,25 +47,25 @@ static void drawGrain(float t, float L1) {
     brixSetOrtho2D();
     brixBindTexture(texNoiseDark, BRIX_RF_BLEND_ADD | BRIX_TU_NEAREST);
     float w = (float)texNoiseDark->width;
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glScalef((float)screenWidth / w * 0.25f, (float)(screenHeight * 1.7777777777777777 / w * 0.25),
-             1.0f);
-    glMatrixMode(GL_MODELVIEW);
+    brixMatrixMode(BRIX_TEXTURE);
+    brixLoadIdentity();
+    brixScalef((float)screenWidth / w * 0.25f,
+               (float)(screenHeight * 1.7777777777777777 / w * 0.25), 1.0f);
+    brixMatrixMode(BRIX_MODELVIEW);
     brixSetRenderFlags(BRIX_RF_BLEND_ADD | BRIX_RF_NO_DEPTH | BRIX_RF_NO_CULL | BRIX_TU_NEAREST);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_FOG);
-    glColor4f(d, d, d, d);
-    glBegin(GL_POLYGON);
-    glTexCoord2f(r1, r2 + 1.0f);
-    glVertex2f(-1.0f, -1.0f);
-    glTexCoord2f(r1 + 1.0f, r2 + 1.0f);
-    glVertex2f(1.0f, -1.0f);
-    glTexCoord2f(r1 + 1.0f, r2);
-    glVertex2f(1.0f, 1.0f);
-    glTexCoord2f(r1, r2);
-    glVertex2f(-1.0f, 1.0f);
-    glEnd();
+    brixDisable(BRIX_CAP_LIGHTING);
+    brixDisable(BRIX_CAP_FOG);
+    brixColor4f(d, d, d, d);
+    brixBegin(BRIX_POLYGON);
+    brixTexCoord2f(r1, r2 + 1.0f);
+    brixVertex2f(-1.0f, -1.0f);
+    brixTexCoord2f(r1 + 1.0f, r2 + 1.0f);
+    brixVertex2f(1.0f, -1.0f);
+    brixTexCoord2f(r1 + 1.0f, r2);
+    brixVertex2f(1.0f, 1.0f);
+    brixTexCoord2f(r1, r2);
+    brixVertex2f(-1.0f, 1.0f);
+    brixEnd();
 }
 
 void renderShowFrame() {

@@ -38,22 +38,22 @@ void sceneTreehand(float a, float, uint32_t flags, const Texture* target) {
     if (!(flags & SCENE_KEEP_CAMERA)) brixApplyCamera(&cam);
 
     brixSetFog(&colorBlack, 0.0f, 5.0f);
-    glPushMatrix();
+    brixPushMatrix();
     brixBindTexture(texMarble, 0);
     // The grid lies in its x-z plane: stand it upright 2.5 units behind the origin.
-    glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
-    glTranslatef(0.0f, 2.5f, 2.5f);
+    brixRotatef(90.0f, 1.0f, 0.0f, 0.0f);
+    brixTranslatef(0.0f, 2.5f, 2.5f);
     brixDrawMesh(meshPlane, BRIX_RF_NO_CULL);
-    glDisable(GL_FOG);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    brixDisable(BRIX_CAP_FOG);
+    brixColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     brixBindTexture(texCrack, 0);
     brixSetRenderFlags(BRIX_RF_BLEND_MULTIPLY | BRIX_RF_NO_DEPTH | BRIX_RF_NO_CULL);
     static const float cracks[4][5] = {
         {0, 0, -7, 0, -7}, {1, 0, 7, 0, -7}, {1, 1, 7, 0, 7}, {0, 1, -7, 0, 7}};
     texturedPolygon(cracks);
-    glPopMatrix();
+    brixPopMatrix();
 
-    glRotatef(180.0f, 0.0f, 0.0f, 1.0f);
+    brixRotatef(180.0f, 0.0f, 0.0f, 1.0f);
     setTexGenPlanes(1, 0, 0, 1, 0, 0, 1, 1);
     setLightColour(v);
     brixBindLayers(texNoiseDark, BRIX_TU_NEAREST | BRIX_TU_EYE_LINEAR, texTreehandNormals, 0,

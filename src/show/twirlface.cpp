@@ -33,14 +33,14 @@ void sceneTwirlface(float a, float, uint32_t flags, const Texture* target) {
     currentTarget = target;
     if (!(flags & SCENE_KEEP_CAMERA)) brixApplyCamera(&cam);
 
-    glColor4f(g, g, g, 1.0f);
+    brixColor4f(g, g, g, 1.0f);
     brixBindTexture(texOvi, 0);
     brixSetRenderFlags(BRIX_RF_NO_CULL | BRIX_RF_NO_DEPTH);
     static const float backdrop[4][5] = {
         {0, 0, 4, 2, 1}, {1, 0, -4, 2, 1}, {1, 1, -4, -2, 1}, {0, 1, 4, -2, 1}};
     texturedPolygon(backdrop);
 
-    glRotatef(180.0f, 0.0f, 0.0f, 1.0f);
+    brixRotatef(180.0f, 0.0f, 0.0f, 1.0f);
     setTexGenPlanes(1, 0, 0, 1, 0, 1, 0, 1);
     setLightColour(v);
     brixBindLayers(texNoiseDark, BRIX_TU_NEAREST | BRIX_TU_EYE_LINEAR, texTwirlfaceNormals, 0,

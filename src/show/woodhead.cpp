@@ -40,15 +40,15 @@ void sceneWoodhead(float a, float, uint32_t flags, const Texture* target) {
     currentTarget = target;
     if (!(flags & SCENE_KEEP_CAMERA)) brixApplyCamera(&cam);
 
-    glColor4f(g, g, g, 1.0f);
-    glPushMatrix();
+    brixColor4f(g, g, g, 1.0f);
+    brixPushMatrix();
     brixBindTexture(texForest, 0);
-    glScalef(100.0f, 100.0f, 100.0f);
+    brixScalef(100.0f, 100.0f, 100.0f);
     brixDrawMesh(meshSphere, BRIX_RF_NO_CULL | BRIX_RF_NO_DEPTH);
-    glPopMatrix();
+    brixPopMatrix();
 
-    glRotatef(-60.0f * a, 0.0f, 1.0f, 0.0f);
-    glRotatef(180.0f, 0.0f, 0.0f, 1.0f);
+    brixRotatef(-60.0f * a, 0.0f, 1.0f, 0.0f);
+    brixRotatef(180.0f, 0.0f, 0.0f, 1.0f);
     setTexGenPlanes(1, 0, 0, 1, 0, 1, 0, 1);
     setLightColour(v);
     brixBindLayers(texWhite, 0, texWoodheadNormals, 0, texMarble, BRIX_TU_OBJECT_LINEAR,
@@ -58,17 +58,17 @@ void sceneWoodhead(float a, float, uint32_t flags, const Texture* target) {
     brixDrawMesh(meshModel3, 0);
 
     brixSetFog(&colorBlack, 0.0f, 20.0f);
-    glColor4f(0.5f, 0.5f, 0.5f, 1.0f);
+    brixColor4f(0.5f, 0.5f, 0.5f, 1.0f);
     brixBindTexture(texEnvi, BRIX_TU_SPHERE_MAP);
     for (int i = 0; i < 5; i++) {
-        glPushMatrix();
-        glRotatef(60.0f * a + 72.0f * i, 0.0f, 1.0f, 0.0f);
-        glTranslatef(10.0f, 0.0f, 0.0f);
-        glRotatef(360.0f * a, 0.0f, 1.0f, 0.0f);
-        glRotatef(180.0f, 1.0f, 0.0f, 0.0f);
-        glScalef(3.0f, 3.0f, 3.0f);
-        glTranslatef(0.0f, -0.25f, 0.0f);
+        brixPushMatrix();
+        brixRotatef(60.0f * a + 72.0f * i, 0.0f, 1.0f, 0.0f);
+        brixTranslatef(10.0f, 0.0f, 0.0f);
+        brixRotatef(360.0f * a, 0.0f, 1.0f, 0.0f);
+        brixRotatef(180.0f, 1.0f, 0.0f, 0.0f);
+        brixScalef(3.0f, 3.0f, 3.0f);
+        brixTranslatef(0.0f, -0.25f, 0.0f);
         brixDrawMesh(meshModel7, BRIX_RF_BLEND_SCREEN | BRIX_RF_NO_DEPTH_WRITE | BRIX_RF_NO_CULL);
-        glPopMatrix();
+        brixPopMatrix();
     }
 }

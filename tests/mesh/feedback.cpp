@@ -2,9 +2,12 @@
 
 #include "gl_context.h"
 #include "render/gl.h"
+#include "render/state.h"
 
 void MeshTest::SetUp() {
     if (!testOpenGL()) GTEST_SKIP() << "no GL context";
+    // Earlier tests of the program set GL state directly, beside the render layer.
+    brixForgetRenderState();
 }
 
 // One feedback pass with the lights pointing along sign * the axes.

@@ -5,6 +5,7 @@
 
 #include "feedback.h"
 #include "mesh/mesh.h"
+#include "render/state.h"
 #include "mesh/shapes.h"
 #include "render/frame.h"
 #include "render/gl.h"
@@ -204,7 +205,7 @@ TEST_F(MeshTest, EmptyMeshStillCompilesAndCountsAStep) {
 TEST_F(MeshTest, DrawingAddsToTheFrameCountersAndKeepsState) {
     Mesh* sphere = brixMakeSphere(16, 16, 0);
     brixBeginFrame(&colorBlack);
-    glDisable(GL_CULL_FACE);
+    brixDisable(BRIX_CAP_CULL_FACE);
     frameVertexCount = 0;
     framePolygonCount = 0;
     brixDrawMesh(sphere, 0);

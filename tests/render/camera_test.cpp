@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "render/frame.h"
+#include "render/state.h"
 #include "render/texunit.h"
 #include "render_fixture.h"
 #include "support/gl_context.h"
@@ -101,8 +102,8 @@ TEST_F(CameraTest, ProjectionKeepsSixteenToNineOnEveryTarget) {
         for (const Texture* t : {(const Texture*)nullptr, (const Texture*)&target}) {
             testSetAspect(aspect);
             currentTarget = t;
-            glMatrixMode(GL_TEXTURE);
-            glTranslatef(1, 0, 0);
+            brixMatrixMode(BRIX_TEXTURE);
+            brixTranslatef(1, 0, 0);
             brixApplyCamera(&cam);
             EXPECT_EQ(getInt(GL_MATRIX_MODE), GL_MODELVIEW);
             GLfloat m[16];
@@ -147,7 +148,7 @@ TEST_F(CameraTest, TextureMatrixHelpersMultiplyAfterTheBindScale) {
     brixBindLayers(&tex, 0, &tex, 0, &tex, 0, &tex, 0, BRIX_COMBINE_MODULATE, BRIX_COMBINE_MODULATE,
                    BRIX_COMBINE_MODULATE);
 
-    glMatrixMode(GL_PROJECTION);
+    brixMatrixMode(BRIX_PROJECTION);
     brixTranslateTextureMatrix(2, 1.0f, 0.0f, 0.0f);
     EXPECT_EQ(getInt(GL_MATRIX_MODE), GL_PROJECTION);
     EXPECT_EQ(getInt(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
@@ -155,14 +156,14 @@ TEST_F(CameraTest, TextureMatrixHelpersMultiplyAfterTheBindScale) {
     EXPECT_EQ(textureMatrixElement(GL_TEXTURE2_ARB, 12), 0.5f);
     EXPECT_EQ(textureMatrixElement(GL_TEXTURE1_ARB, 12), 0.0f);
 
-    glMatrixMode(GL_MODELVIEW);
+    brixMatrixMode(BRIX_MODELVIEW);
     brixScaleTextureMatrix(3, 2.0f, 3.0f, 1.0f);
     EXPECT_EQ(getInt(GL_MATRIX_MODE), GL_MODELVIEW);
     EXPECT_EQ(textureMatrixElement(GL_TEXTURE3_ARB, 0), 1.0f);
     EXPECT_EQ(textureMatrixElement(GL_TEXTURE3_ARB, 5), 3.0f);
 
     // Outside 0..3 no matrix changes, but unit 0 still ends up active.
-    glActiveTextureARB(GL_TEXTURE2_ARB);
+    brixActiveUnit(2);
     brixScaleTextureMatrix(4, 7.0f, 7.0f, 7.0f);
     EXPECT_EQ(getInt(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
     for (GLenum unit : {GL_TEXTURE0_ARB, GL_TEXTURE1_ARB, GL_TEXTURE2_ARB, GL_TEXTURE3_ARB})

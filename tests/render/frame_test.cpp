@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "devtools/overlay.h"
 #include "render/camera.h"
+#include "render/state.h"
 #include "render/texunit.h"
 #include "render_fixture.h"
 #include "support/gl_context.h"
@@ -23,6 +24,12 @@ Viewport glViewportNow() {
     GLint v[4];
     glGetIntegerv(GL_VIEWPORT, v);
     return {v[0], v[1], v[2], v[3]};
+}
+
+// A viewport set behind the render layer's back, which it must notice and replace.
+void strayViewport() {
+    glViewport(1, 2, 3, 4);
+    brixForgetRenderState();
 }
 
 void expectViewport(Viewport expected) {
@@ -53,16 +60,16 @@ TEST_F(FrameTest, OutputViewportLetterboxesTheWindowAndFitsTargets) {
         SCOPED_TRACE(c.what);
         testSetAspect(c.aspect);
         currentTarget = c.target ? &target : nullptr;
-        glViewport(1, 2, 3, 4);
+        strayViewport();
         brixSetViewport();
         expectViewport(c.expected);
-        glViewport(1, 2, 3, 4);
+        strayViewport();
         brixSetOrtho2D();
         expectViewport(c.expected);
-        glViewport(1, 2, 3, 4);
+        strayViewport();
         brixApplyCamera(&cam);
         expectViewport(c.expected);
-        glViewport(1, 2, 3, 4);
+        strayViewport();
         brixClearFrame(&colorBlack);
         expectViewport(c.expected);
     }
@@ -131,7 +138,7 @@ TEST_F(FrameTest, RenderFlagWordSetsCullingDepthBlendAndShading) {
 
 // Draws a quad of the given colour over the picture band with the 2D set-up.
 void drawQuad(float r, float g, float b, float a) {
-    glColor4f(r, g, b, a);
+    brixColor4f(r, g, b, a);
     brixDrawFullscreenQuad();
 }
 
@@ -144,7 +151,7 @@ TEST_F(FrameTest, AlphaTestStaysAfterTransparencyUntilTheNextFrame) {
 
     // A bracket that switches it off gives the enable back, and the function stays.
     brixPushState();
-    glDisable(GL_ALPHA_TEST);
+    brixDisable(BRIX_CAP_ALPHA_TEST);
     brixPopState();
     EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST));
 
@@ -215,6 +222,8 @@ TEST_F(FrameTest, BeginFrameReturnsGlToTheDefaultState) {
     framePolygonCount = 9;
     unsigned frameBefore = frameNumber;
     glViewport(1, 2, 3, 4);
+    // All of it behind the render layer's back.
+    brixForgetRenderState();
 
     brixBeginFrame(nullptr);
 
@@ -302,28 +311,29 @@ TEST_F(FrameTest, ClearFrameAddsOnlyColoursOtherThanTheSharedBlack) {
 
 TEST_F(FrameTest, PushPopRestoresEnablesAndMatricesButNotBlendFactors) {
     brixSetRenderFlags(BRIX_RF_BLEND_ADD);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glViewport(0, 60, 640, 360);
+    brixMatrixMode(BRIX_PROJECTION);
+    brixLoadIdentity();
+    brixMatrixMode(BRIX_MODELVIEW);
+    brixLoadIdentity();
+    brixSetViewport(); // (0, 60, 640, 360)
 
     brixPushState();
     EXPECT_EQ(getInt(GL_MATRIX_MODE), GL_MODELVIEW);
-    glDisable(GL_BLEND);
-    glBlendFunc(GL_ZERO, GL_SRC_COLOR);
-    glEnable(GL_FOG);
-    glViewport(0, 0, 10, 10);
-    // Colours set in a bracket are always drawn with there; Mesa 22 does not restore a
-    // current colour that no draw has used when enables also changed in the bracket.
-    glColor4f(0.5f, 0.5f, 0.5f, 0.5f);
+    brixDisable(BRIX_CAP_BLEND);
+    brixBlendFunc(BRIX_FACTOR_ZERO, BRIX_FACTOR_SRC_COLOR);
+    brixEnable(BRIX_CAP_FOG);
+    Texture small = {0, 1.0f, 1.0f, 1.0f, 10, 10, BRIX_TU_NO_MIPMAPS};
+    currentTarget = &small;
+    brixSetViewport(); // (0, 0, 10, 10)
+    currentTarget = nullptr;
+    brixColor4f(0.5f, 0.5f, 0.5f, 0.5f);
     brixDrawFullscreenQuad();
-    glMatrixMode(GL_PROJECTION);
-    glScalef(2.0f, 2.0f, 2.0f);
-    glMatrixMode(GL_TEXTURE);
-    glTranslatef(1.0f, 0.0f, 0.0f);
-    glMatrixMode(GL_MODELVIEW);
-    glTranslatef(0.0f, 3.0f, 0.0f);
+    brixMatrixMode(BRIX_PROJECTION);
+    brixScalef(2.0f, 2.0f, 2.0f);
+    brixMatrixMode(BRIX_TEXTURE);
+    brixTranslatef(1.0f, 0.0f, 0.0f);
+    brixMatrixMode(BRIX_MODELVIEW);
+    brixTranslatef(0.0f, 3.0f, 0.0f);
     brixPopState();
 
     EXPECT_EQ(getInt(GL_MATRIX_MODE), GL_MODELVIEW);
@@ -351,6 +361,7 @@ TEST_F(FrameTest, Begin2DDrawsFlatOverTheBandWithoutDepthOrCulling) {
     glClearDepth(0.0); // a depth test would reject everything
     glClear(GL_DEPTH_BUFFER_BIT);
     glClearDepth(1.0);
+    brixForgetRenderState();
     brixBegin2D(BRIX_RF_CULL_FRONT); // front culling asked for, but no culling wins
     EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
     EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));

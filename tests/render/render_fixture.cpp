@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "render/frame.h"
+#include "render/state.h"
+#include "render/textures.h"
 #include "support/gl_context.h"
 
 ::testing::AssertionResult pixelNear(const Rgba& actual, const Rgba& expected, int tolerance) {
@@ -34,11 +36,9 @@ Texture makeTexture(int width, int height, const std::function<Rgba(int x, int y
             p[3] = (unsigned char)c.a;
         }
     Texture tex = {0, scaleS, scaleT, 1.0f, width, height, unitFlags};
-    glGenTextures(1, &tex.glName);
-    glBindTexture(GL_TEXTURE_2D, tex.glName);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 pixels.data());
+    tex.glName = brixGenTexture();
+    brixBindTextureObject(tex.glName);
+    brixTexImage(0, BRIX_FORMAT_RGBA8, width, height, pixels.data());
     return tex;
 }
 
@@ -52,6 +52,8 @@ void RenderTest::SetUp() {
     testSetAspect(4.0f / 3.0f);
     while (glGetError() != GL_NO_ERROR) {
     }
+    // Tests set and read GL state directly, beside the render layer.
+    brixForgetRenderState();
     brixBeginFrame(nullptr);
 }
 
@@ -65,4 +67,5 @@ void RenderTest::fillWindow(Rgba colour) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f, colour.a / 255.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    brixForgetRenderState();
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "render/frame.h"
+#include "render/state.h"
 #include "render_fixture.h"
 #include "support/gl_context.h"
 
@@ -80,6 +81,7 @@ TEST_F(TextureUnitTest, CoordinateGenerationFollowsTheFlagTable) {
         glEnable(GL_TEXTURE_GEN_R);
         glEnable(GL_TEXTURE_GEN_Q);
         glEnable(GL_TEXTURE_GEN_S);
+        brixForgetRenderState(); // set behind the render layer's back
         brixBindTexture(&tex, c.flags);
         EXPECT_EQ(glIsEnabled(GL_TEXTURE_GEN_S), c.mode != 0);
         EXPECT_EQ(glIsEnabled(GL_TEXTURE_GEN_T), c.mode != 0);
@@ -151,7 +153,7 @@ class CombinerTest : public RenderTest {
         RenderTest::TearDown();
     }
     Rgba drawAndRead(float r, float g, float b, float a) {
-        glColor4f(r, g, b, a);
+        brixColor4f(r, g, b, a);
         brixDrawFullscreenQuad();
         return readPixel(320, 240);
     }
@@ -225,7 +227,7 @@ TEST_F(CombinerTest, LayerWithCombineZeroLeavesThePictureUnchanged) {
     Texture layer = makeTexture(16, 16, noise);
 
     brixBindTexture(&base, BRIX_TU_NEAREST);
-    glColor4f(0.9f, 0.7f, 0.5f, 1.0f);
+    brixColor4f(0.9f, 0.7f, 0.5f, 1.0f);
     brixDrawFullscreenQuad();
     std::vector<unsigned char> plain = testReadPixels(0, 60, 640, 360);
 
@@ -246,7 +248,7 @@ TEST_F(CombinerTest, FullscreenQuadFeedsUnitsZeroAndOne) {
     auto quadrants = [](int x, int y) { return Rgba{x ? 255 : 0, y ? 255 : 0, 0, 255}; };
     Texture second = makeTexture(2, 2, quadrants);
     brixBindTexturePair(&white, BRIX_TU_NEAREST, &second, BRIX_TU_NEAREST, BRIX_COMBINE_MODULATE);
-    glColor4f(1, 1, 1, 1);
+    brixColor4f(1, 1, 1, 1);
     brixDrawFullscreenQuad();
     EXPECT_TRUE(pixelNear(readPixel(10, 70), {0, 0, 0, 255}, 0));
     EXPECT_TRUE(pixelNear(readPixel(630, 70), {255, 0, 0, 255}, 0));
