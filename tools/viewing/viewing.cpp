@@ -148,8 +148,18 @@ void printReport(std::FILE* out, const Report& r, const Limits& l) {
     fprintf(out, "frames %d at %.3g fps, %.2f s to %.2f s\n", r.frames, r.fps, r.from, r.to);
     fprintf(out, "near black (mean luma < %g): %.2f s in all (limit %g s)  %s\n", l.darkLuma,
             r.darkSeconds, l.maxDarkSeconds, verdict(r.darkSeconds <= l.maxDarkSeconds));
-    for (const Stretch& s : r.dark)
-        fprintf(out, "  dark %.2f - %.2f s (%.2f s)\n", s.from, s.to, s.length());
+    // The long runs one by one; the blinks of a few frames only counted.
+    int blinks = 0;
+    double blinkSeconds = 0.0;
+    for (const Stretch& s : r.dark) {
+        if (s.length() >= 0.5) {
+            fprintf(out, "  dark %.2f - %.2f s (%.2f s)\n", s.from, s.to, s.length());
+        } else {
+            blinks++;
+            blinkSeconds += s.length();
+        }
+    }
+    if (blinks) fprintf(out, "  and %d shorter runs, %.2f s in all\n", blinks, blinkSeconds);
     fprintf(out, "longest dark stretch between %.1f and %.1f s: %.2f s", l.darkFrom, l.darkTo,
             r.longestDarkInside.length());
     if (r.longestDarkInside.length() > 0.0) fprintf(out, " at %.2f s", r.longestDarkInside.from);
