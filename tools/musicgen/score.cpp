@@ -77,7 +77,7 @@ const char* const melodyD4 = "C6:4 A5:2 C6:2 F6:4 C6:4 "
                              "B5:4 G#5:4 E5:8";
 
 // The bed of air under the shakers; the patterns with open hats in their plan lift it.
-constexpr float airVel = 0.24f;
+constexpr float airVel = 0.22f;
 
 // What plays in one pattern.
 struct Plan {
@@ -253,8 +253,8 @@ struct Composer {
             // off the beat so they never share a moment with a kick.
             if (pl.clap == 1) add(instClap, b0 + 14, 0, 0, humanVel(0.95f, 0.06f));
             if (pl.clap == 2) {
-                add(instClap, b0 + 4, 0, 0, humanVel(0.95f, 0.06f));
-                add(instClap, b0 + 12, 0, 0, humanVel(0.98f, 0.06f));
+                add(instClap, b0 + 4, 0, 0, humanVel(1.1f, 0.06f));
+                add(instClap, b0 + 12, 0, 0, humanVel(1.12f, 0.06f));
                 if (pl.ghostClap && lastBar) add(instClap, b0 + 15, 0, 0, 0.8f);
             }
             // The top band lights whole backdrops, so what plays there breathes: shakers

@@ -86,10 +86,10 @@ void voiceClap(Stereo& bus, int64_t start, float vel, uint32_t seed) {
     Svf body, air, top1, top2;
     svfSet(body, 1250.0, 1.3);
     svfSet(air, 3900.0, 1.1);
-    // Rounded off above 6 kHz: the clap counts in the high-mid band, and in the top band,
+    // Rounded off above 7 kHz: the clap counts in the high-mid band, and in the top band,
     // which lights a whole backdrop, its spikes would flash the picture.
-    svfSet(top1, 6000.0, 0.7);
-    svfSet(top2, 6000.0, 0.7);
+    svfSet(top1, 7000.0, 0.7);
+    svfSet(top2, 7000.0, 0.7);
     static const double bursts[3] = {0.0, 0.0105, 0.0215};
     for (int64_t i = 0; i < n; i++) {
         double t = (double)i / sampleRate;
@@ -101,7 +101,7 @@ void voiceClap(Stereo& bus, int64_t start, float vel, uint32_t seed) {
         if (t >= 0.004)
             env += 0.75 * std::min(1.0, (t - 0.004) / 0.027) * exp(-(t - 0.031) / 0.055);
         float w = rngNoise(rng);
-        float y = (1.9f * svfStep(body, w).band + 1.45f * svfStep(air, w).band) * (float)env * vel;
+        float y = (1.9f * svfStep(body, w).band + 1.6f * svfStep(air, w).band) * (float)env * vel;
         // Saturated: noise bursts have a high crest factor, and unclipped they would only
         // make the master limiter duck everything else.
         y = svfStep(top2, svfStep(top1, 0.8f * softClip(y * 1.25f)).low).low;
