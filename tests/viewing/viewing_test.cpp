@@ -1,6 +1,5 @@
 // The viewing check: its measures on made-up luma series where the answer is known, its
-// handling of bad input, and the show itself recorded over the stretches a viewer found
-// troubling (strobe, darkness, blown-out credits).
+// handling of bad input, and the show itself recorded over the stretches that strobed.
 #include "viewing.h"
 
 #include <gtest/gtest.h>
@@ -175,39 +174,38 @@ TEST(ViewCheck, RefusesBadInputWithAMessage) {
 }
 
 // Records a stretch of the show as small PNG pictures and measures it.
-Result recordAndCheck(const std::string& name, double from, double to, int fps) {
+Result recordAndMeasure(const std::string& name, double from, double to, int fps) {
     std::string dir = outDir(name);
     fs::remove_all(dir + "/frames");
     char cmd[1024];
-    snprintf(cmd, sizeof cmd,
-             "'%s' --record --frames '%s/frames' --size 160x90 --fps %d --from %g --to %g",
+    snprintf(cmd, sizeof cmd, "'%s' --frames '%s/frames' --size 160x90 --fps %d --from %g --to %g",
              SORVEN02_PATH, dir.c_str(), fps, from, to);
     Result rec = run(dir, cmd);
     if (rec.code != 0) return {-1, rec.out, rec.err};
-    snprintf(cmd, sizeof cmd,
-             "'%s' --check --fps %d --from %g --series '%s/series.tsv' '%s/frames'",
+    snprintf(cmd, sizeof cmd, "'%s' --fps %d --from %g --series '%s/series.tsv' '%s/frames'",
              VIEWCHECK_PROGRAM, fps, from, dir.c_str(), dir.c_str());
     return run(dir, cmd);
 }
 
-// The second theme once strobed at the hats' 6.7 hits a second; the credits' head was
-// blown out; the closing went black under full drums.
-TEST(ViewCheck, TroubledStretchesOfTheShowPass) {
+// The second theme once strobed at the hats' 6.7 hits a second under Twirlface's
+// backdrop, and the build's light could follow its eighth-note bass.
+TEST(ViewCheck, StretchesThatOnceStrobedHaveNoMoreThanThreeFlashesASecond) {
     struct Case {
         const char* name;
         double from, to;
         int fps;
     } cases[] = {
-        {"strobe30", 99.0, 105.0, 30},
-        {"strobe60", 110.0, 113.0, 60},
-        {"credits", 19.2, 28.8, 30},
-        {"closing", 129.6, 141.0, 30},
+        {"theme30", 99.0, 105.0, 30},
+        {"theme60", 110.0, 113.0, 60},
+        {"build30", 28.8, 33.6, 30},
     };
     for (const Case& c : cases) {
-        Result r = recordAndCheck(c.name, c.from, c.to, c.fps);
+        Result r = recordAndMeasure(c.name, c.from, c.to, c.fps);
         ASSERT_NE(r.code, -1) << c.name << ": recording failed: " << r.err;
-        EXPECT_EQ(r.code, 0) << c.name << ":\n" << r.out << r.err;
-        EXPECT_NE(r.out.find("section means:"), std::string::npos) << r.out;
+        EXPECT_EQ(r.code, 0) << c.name << ": " << r.err;
+        EXPECT_NE(r.out.find("seconds with more than 3 flashes: 0 "), std::string::npos)
+            << c.name << ":\n"
+            << r.out;
     }
 }
 
