@@ -111,9 +111,9 @@ struct Plan {
 // it reads.
 // clang-format off
 const float lowMidLift[31] = {
-    4.0f, 4.0f, 1.2f, 1.2f, 1.2f, 1.2f, 2.0f, 2.0f, // opening: logo 2-4, credits 4-6
+    1.3f, 1.3f, 0.6f, 0.6f, 0.6f, 0.6f, 0.8f, 0.8f, // opening: logo 2-4, credits 4-6
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    4.0f, 4.0f, 4.0f, 3.0f,                         // closing
+    1.0f, 1.0f, 1.3f, 1.0f,                         // closing
 };
 // clang-format on
 
@@ -275,7 +275,7 @@ struct Composer {
             if (pl.bass == 1) {
                 // Held roots, firm enough to keep band 0 near 1 between the kicks: the
                 // heads' light then comes level instead of from above.
-                add(instBass, b0, 15.0, ch.root, 1.8f, 0.15f);
+                add(instBass, b0, 15.0, ch.root, 1.3f, 0.15f);
             } else if (pl.bass == 2) {
                 for (int k = 0; k < 4; k++) {
                     int note = ch.root + ((lastBar && k == 3) ? 12 : 0);
