@@ -24,7 +24,7 @@ struct Expected {
 // model 5 has its up along -z. The treehand stands a unit in front of the origin, towards
 // its scene's camera.
 const Expected kModels[STATIC_MODEL_COUNT] = {
-    {"meshModel1", 7685, 14592, 387, true, 0, 0, 0, 1.0f, 0.35f},
+    {"meshModel1", 7685, 14592, 387, true, 0, 0, 0, 1.3f, 0.35f},
     {"meshModel2", 32400, 51200, 6888, false, 0, 0, 0, 1.05f, 0.3f},
     {"meshModel3", 18850, 24128, 6784, true, 0, -0.5f, 0, 1.6f, 0.4f},
     {"meshModel4", 98412, 32804, 82008, true, 0, 1.0f, -1.0f, 4.1f, 0.8f},

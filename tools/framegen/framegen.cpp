@@ -9,9 +9,11 @@
 //   MOMENT: T | T:N2 | T:N2:L0,L1,L2,L3   (T in patterns)
 //
 // One moment writes one picture; several write a contact sheet at half size. --luma
-// prints each frame's mean luma (0-255). --review writes the review sheet: one frame per
-// half pattern over the whole show, with the beat counts the live show has there, and
-// the section and the scene written under each.
+// prints each frame's mean luma (0-255) and the fraction of it at 250 or above. --review
+// writes the review sheet: one frame per half pattern over the whole show, with the beat
+// counts the live show has there, the section and the scene written under each, and a
+// strip that shows the frame's mean luma (red: near black; yellow end: blown out).
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -72,13 +74,43 @@ const char* sectionName(float t) {
     return t < 8.0f ? "opening" : t < 27.0f ? (t < 18.0f ? "middle" : "middle, tiles") : "closing";
 }
 
-// Mean luma (0-255, Rec. 601 weights) of an RGBA frame.
-double meanLuma(const std::vector<unsigned char>& rgba) {
+// Mean luma (0-255, Rec. 601 weights) of an RGBA frame, and the fraction of its pixels
+// blown out to 250 or above (text over them cannot be read).
+struct FrameLight {
+    double luma = 0.0, white = 0.0;
+};
+FrameLight measureLight(const std::vector<unsigned char>& rgba) {
+    FrameLight f;
     double sum = 0.0;
-    size_t n = rgba.size() / 4;
-    for (size_t i = 0; i < n; i++)
-        sum += 0.299 * rgba[4 * i] + 0.587 * rgba[4 * i + 1] + 0.114 * rgba[4 * i + 2];
-    return n ? sum / n : 0.0;
+    size_t n = rgba.size() / 4, white = 0;
+    for (size_t i = 0; i < n; i++) {
+        double y = 0.299 * rgba[4 * i] + 0.587 * rgba[4 * i + 1] + 0.114 * rgba[4 * i + 2];
+        sum += y;
+        white += y >= 250.0;
+    }
+    if (n) f.luma = sum / n, f.white = (double)white / n;
+    return f;
+}
+
+// The review sheet's luma strip under a picture: a bar as long as the mean luma is of
+// full white, in that grey; red where the frame is near black (below 8), and a yellow
+// end where more than 2 % of it is blown out.
+void drawLumaStrip(std::vector<unsigned char>& sheet, int sheetW, int x0, int y0, int w, int h,
+                   const FrameLight& f) {
+    int len = (int)lround(f.luma / 255.0 * w);
+    unsigned char grey = (unsigned char)std::min(255.0, std::max(60.0, f.luma));
+    for (int y = y0 + 1; y < y0 + h - 1; y++)
+        for (int x = x0; x < x0 + w; x++) {
+            unsigned char* p = &sheet[((size_t)y * sheetW + x) * 3];
+            unsigned char rgb[3] = {16, 16, 16};
+            if (f.luma < 8.0) {
+                rgb[0] = 200, rgb[1] = 30, rgb[2] = 30;
+            } else if (x - x0 < len) {
+                rgb[0] = rgb[1] = rgb[2] = grey;
+                if (f.white > 0.02 && x - x0 >= len - 6) rgb[0] = 255, rgb[1] = 220, rgb[2] = 0;
+            }
+            p[0] = rgb[0], p[1] = rgb[1], p[2] = rgb[2];
+        }
 }
 
 void usage() {
@@ -168,15 +200,17 @@ int main(int argc, char** argv) {
     int sheetColumns = moments.size() == 1 ? 1 : columns;
     int scale = moments.size() == 1 ? 1 : review ? 4 : 2;
     int cellW = width / scale, pictureH = height / scale;
-    // The review sheet writes two lines under each picture.
+    // The review sheet writes two lines and a luma strip under each picture.
     const float textSize = 15.0f;
-    int captionH = review ? 44 : 0;
+    const int stripH = 8;
+    int captionH = review ? 44 + stripH : 0;
     int cellH = pictureH + captionH;
     int sheetRows = ((int)moments.size() + sheetColumns - 1) / sheetColumns;
     int sheetW = cellW * sheetColumns, sheetH = cellH * sheetRows;
     std::vector<unsigned char> sheet((size_t)sheetW * sheetH * 3, 0);
     std::vector<unsigned char> frame((size_t)width * height * 4);
     Gray captions = makeGray(review ? sheetW : 1, review ? sheetH : 1, 0.0f);
+    std::vector<FrameLight> light(moments.size());
 
     for (size_t n = 0; n < moments.size(); n++) {
         const Moment& m = moments[n];
@@ -201,7 +235,10 @@ int main(int argc, char** argv) {
             fprintf(stderr, "framegen: GL error 0x%x at t=%g\n", error, m.time);
         printf("t=%.3f N2=%d levels %.3f %.3f %.3f %.3f", m.time, beatCount[2], bandLevel[0],
                bandLevel[1], bandLevel[2], bandLevel[3]);
-        if (luma) printf(" scene %s luma %.2f", sceneName(m.time, beatCount[2]), meanLuma(frame));
+        light[n] = measureLight(frame);
+        if (luma)
+            printf(" scene %s luma %.2f white %.4f", sceneName(m.time, beatCount[2]), light[n].luma,
+                   light[n].white);
         printf("\n");
 
         int cx = (int)(n % sheetColumns) * cellW, cy = (int)(n / sheetColumns) * cellH;
@@ -224,8 +261,9 @@ int main(int argc, char** argv) {
         if (review) {
             char first[64], second[64];
             snprintf(first, sizeof first, "%.2f  %s", m.time, sectionName(m.time));
-            snprintf(second, sizeof second, "%s  (N2 %d)", sceneName(m.time, beatCount[2]),
-                     beatCount[2]);
+            snprintf(second, sizeof second, "%s  (N2 %d)  Y %.0f  %.1f%%",
+                     sceneName(m.time, beatCount[2]), beatCount[2], light[n].luma,
+                     100.0 * light[n].white);
             float baseline = (float)(cy + pictureH) + 4.0f + capHeight(font, textSize);
             drawText(captions, font, first, textSize, 0.0f, (float)cx + 6.0f, baseline);
             drawText(captions, font, second, textSize, 0.0f, (float)cx + 6.0f,
@@ -243,6 +281,10 @@ int main(int argc, char** argv) {
                 for (int c = 0; c < 3; c++)
                     sheet[((size_t)y * sheetW + x) * 3 + c] = gap ? 0 : g;
             }
+        for (size_t n = 0; n < moments.size(); n++)
+            drawLumaStrip(sheet, sheetW, (int)(n % sheetColumns) * cellW,
+                          (int)(n / sheetColumns) * cellH + cellH - stripH, cellW - 1, stripH,
+                          light[n]);
         closeFont(font);
     }
     if (!writePng(out, sheet.data(), sheetW, sheetH, 3)) {

@@ -1,5 +1,6 @@
 // meshModel1: a bald human head twisted about its vertical axis. Model frame: +y up, the
-// face looking down -z, centred near the origin with a radius of about 0.5.
+// face looking down -z, centred near the origin; shaped with a radius of about 0.5 and
+// shown at 1.3 times that.
 #include "common.h"
 #include "head.h"
 #include "skin.h"
@@ -17,6 +18,11 @@ Vec3d untwist(Vec3d p) {
 }
 
 const Vec3d kCentre{0, 0.02, 0.03};
+const double kShownScale = 1.3;
+// Shortened normals: the DOT3 stage gives at most this much of the light, so the lit
+// side of the head stays below what the glow chain blows out to white, and the logo and
+// the credits laid over it read.
+const double kLightGain = 0.55;
 
 } // namespace
 
@@ -49,12 +55,19 @@ bool makeTwisthead(const Outputs& out) {
     });
     relaxLattice(b, base, 12, 0.5);
     Model m = finishModel(b);
-    if (!finishAndWrite(m, ModelTarget{"meshModel1", 7685, 14592, 387, true}, out.model))
+    // Shown a third larger than it is shaped: the head sits in fog that ends 1.5 units
+    // from the eye, and at this size its face clears the fog sooner and fills more of
+    // the opening's and the closing's picture. The normal map is baked on the shaped
+    // head; a uniform scale leaves its normals as they are.
+    Model shown = m;
+    for (Vec3d& p : shown.positions)
+        p = p * kShownScale;
+    if (!finishAndWrite(shown, ModelTarget{"meshModel1", 7685, 14592, 387, true}, out.model))
         return false;
 
     Image normals = makeImage(1024, 1024);
     bakeModel(m, normals, [&](const TexelSite& s) {
-        return encodeNormal(detailedNormal(base, relief, s.position));
+        return encodeNormal(detailedNormal(base, relief, s.position), kLightGain);
     });
     return saveMap(normals, out.normals, out.preview, 95);
 }

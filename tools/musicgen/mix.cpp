@@ -26,6 +26,12 @@ const Routing routing[instrumentCount] = {
     /* lead  */ {1.40f, 0.30f, 0.30f, 0.7f},
     /* arp   */ {1.40f, 0.25f, 0.40f, 0.75f},
     /* sweep */ {0.50f, 0.40f, 0.00f, 0.5f},
+    // The treble that the picture follows is never ducked: a dip at every kick would
+    // pulse it at the kick's rate.
+    /* shaker */ {1.00f, 0.06f, 0.00f, 0.0f},
+    /* air   */ {1.00f, 0.00f, 0.00f, 0.0f},
+    // Nor is the organ: it holds the heads' light steady.
+    /* organ */ {1.00f, 0.15f, 0.00f, 0.0f},
 };
 
 void renderEvent(Stereo& bus, const Event& e, uint32_t seed) {
@@ -64,6 +70,15 @@ void renderEvent(Stereo& bus, const Event& e, uint32_t seed) {
         break;
     case instSweep:
         voiceSweep(bus, at, hold, e.bright, e.pan, e.vel, seed);
+        break;
+    case instShaker:
+        voiceShaker(bus, at, e.vel, e.pan, seed);
+        break;
+    case instAir:
+        voiceAir(bus, at, hold, e.vel, seed);
+        break;
+    case instOrgan:
+        voiceOrgan(bus, at, e.note, hold, e.vel);
         break;
     default:
         break;

@@ -14,7 +14,7 @@ int64_t stepToFrame(double step);
 struct MixOptions {
     int solo = -1;            // render only this instrument (dry, unlimited) when >= 0
     float ceiling = 0.74f;    // limiter ceiling, linear (about -2.6 dBFS)
-    float masterGain = 0.68f; // everything but the kick, before the limiter
+    float masterGain = 0.62f; // everything but the kick, before the limiter
 };
 
 Stereo renderTrack(const Score& score, const MixOptions& opt);

@@ -11,7 +11,8 @@
 namespace {
 
 const char* const instrumentNames[music::instrumentCount] = {
-    "kick", "clap", "snare", "hat", "openhat", "crash", "bass", "pad", "lead", "arp", "sweep"};
+    "kick", "clap", "snare", "hat",   "openhat", "crash", "bass",
+    "pad",  "lead", "arp",   "sweep", "shaker",  "air"};
 
 int usage() {
     fprintf(stderr, "usage: musicgen <out.ogg> [--wav <out.wav>] [--solo <instrument>]\n");

@@ -76,6 +76,9 @@ const char* const melodyD4 = "C6:4 A5:2 C6:2 F6:4 C6:4 "
                              "D6:4 A5:2 F5:2 D6:4 A5:4 "
                              "B5:4 G#5:4 E5:8";
 
+// The bed of air under the shakers; the patterns with open hats in their plan lift it.
+constexpr float airVel = 0.22f;
+
 // What plays in one pattern.
 struct Plan {
     char prog;      // 'A', 'a' (A's variant), 'B', 'b', 'C', 'D' or 'd'
@@ -84,8 +87,8 @@ struct Plan {
     float kickVel;  // the build hits a little softer, so the drop into the main part lands
     int clap;       // 0 none, 1 on beat 4 of every bar, 2 on beats 2 and 4
     bool ghostClap; // one more clap before the last downbeat
-    int hats;       // 0 none, 1 off-beat eighths, 2 sixteenths
-    bool openHats;  // open hats on the off-beats
+    int hats;       // shakers: 0 none, 1 eighths, 2 sixteenths (with a bed of air)
+    bool openHats;  // a fuller bed of air
     int bass;       // 0 none, 1 held roots, 2 off-beat eighths, 3 octave eighths, 4 stepping,
                     // 5 stepping with octave pushes
     float padVel, padBright;
@@ -100,17 +103,31 @@ struct Plan {
     int sweep; // 0 none, 1 rising over this pattern, 2 falling
 };
 
+// A held organ chord two octaves above the pad, in the low mids: band 1 turns the heads'
+// light towards the camera in the opening and the closing (at 1 it comes from the front),
+// while the held bass under it keeps band 0 near 1 between the kicks, so the light neither
+// drops below the face nor flickers with an eighth-note bass. Over the logo and the
+// credits it stays lower, so the light grazes the head from the side and the text over
+// it reads.
+// clang-format off
+const float lowMidLift[31] = {
+    1.3f, 1.3f, 0.6f, 0.6f, 0.6f, 0.6f, 0.8f, 0.8f, // opening: logo 2-4, credits 4-6
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    1.0f, 1.0f, 1.3f, 1.0f,                         // closing
+};
+// clang-format on
+
 // clang-format off
 const Plan plans[31] = {
    //prog kick kickV  clap ghost  hats open   bass padV   padB   lead      leadV  leadB  dbl    arp arpV   arpB   crash  fill sweep
-    {'A', 0,   0.0f,  0,   false, 0,   false, 0,   0.55f, 0.05f, nullptr,  0.0f,  0.0f,  false, 1,  0.45f, 0.10f, false, 0,   0}, // 0 intro
-    {'A', 0,   0.0f,  0,   false, 0,   false, 0,   0.75f, 0.15f, nullptr,  0.0f,  0.0f,  false, 2,  0.60f, 0.20f, false, 0,   0},
-    {'A', 1,   1.00f, 1,   false, 1,   false, 0,   0.80f, 0.20f, nullptr,  0.0f,  0.0f,  false, 1,  0.70f, 0.30f, true,  0,   0}, // 2 logo
+    {'A', 0,   0.0f,  0,   false, 0,   false, 1,   0.55f, 0.05f, nullptr,  0.0f,  0.0f,  false, 1,  0.45f, 0.10f, false, 0,   0}, // 0 intro
+    {'A', 0,   0.0f,  0,   false, 0,   false, 1,   0.75f, 0.15f, nullptr,  0.0f,  0.0f,  false, 2,  0.60f, 0.20f, false, 0,   0},
+    {'A', 1,   1.00f, 1,   false, 1,   false, 1,   0.80f, 0.20f, nullptr,  0.0f,  0.0f,  false, 1,  0.70f, 0.30f, true,  0,   0}, // 2 logo
     {'A', 1,   1.00f, 1,   false, 1,   false, 1,   0.80f, 0.25f, nullptr,  0.0f,  0.0f,  false, 3,  0.75f, 0.40f, false, 0,   0},
-    {'A', 1,   1.00f, 1,   false, 2,   false, 2,   0.80f, 0.30f, nullptr,  0.0f,  0.0f,  false, 2,  0.75f, 0.50f, true,  0,   0}, // 4 credits
-    {'a', 1,   1.00f, 1,   false, 2,   false, 2,   0.80f, 0.30f, nullptr,  0.0f,  0.0f,  false, 4,  0.80f, 0.55f, false, 0,   0},
-    {'B', 1,   1.00f, 0,   false, 2,   false, 2,   0.85f, 0.35f, nullptr,  0.0f,  0.0f,  false, 2,  0.80f, 0.65f, false, 0,   1}, // 6 build
-    {'B', 3,   0.95f, 0,   false, 2,   false, 2,   0.85f, 0.40f, nullptr,  0.0f,  0.0f,  false, 2,  0.80f, 0.75f, false, 2,   1},
+    {'A', 1,   1.00f, 1,   false, 2,   false, 1,   0.80f, 0.30f, nullptr,  0.0f,  0.0f,  false, 2,  0.75f, 0.50f, true,  0,   0}, // 4 credits
+    {'a', 1,   1.00f, 1,   false, 2,   false, 1,   0.80f, 0.30f, nullptr,  0.0f,  0.0f,  false, 4,  0.80f, 0.55f, false, 0,   0},
+    {'B', 1,   1.00f, 1,   false, 2,   false, 2,   0.85f, 0.35f, nullptr,  0.0f,  0.0f,  false, 2,  0.80f, 0.65f, false, 0,   1}, // 6 build
+    {'B', 3,   0.95f, 1,   false, 2,   false, 2,   0.85f, 0.40f, nullptr,  0.0f,  0.0f,  false, 2,  0.80f, 0.75f, false, 2,   1},
     {'A', 4,   1.00f, 2,   false, 2,   false, 4,   0.70f, 0.30f, nullptr,  0.0f,  0.0f,  false, 3,  0.70f, 0.60f, true,  3,   0}, // 8 main
     {'a', 5,   1.00f, 2,   false, 2,   true,  5,   0.70f, 0.30f, nullptr,  0.0f,  0.0f,  false, 2,  0.75f, 0.65f, false, 1,   0},
     {'B', 4,   1.00f, 2,   false, 2,   false, 4,   0.70f, 0.35f, nullptr,  0.0f,  0.0f,  false, 4,  0.75f, 0.70f, false, 3,   0},
@@ -130,10 +147,10 @@ const Plan plans[31] = {
     {'D', 5,   1.00f, 2,   false, 2,   true,  3,   0.65f, 0.45f, melodyD3, 0.85f, 0.75f, true,  4,  0.50f, 0.65f, false, 3,   0},
     {'B', 4,   1.00f, 2,   true,  2,   true,  3,   0.65f, 0.45f, melodyB2, 0.85f, 0.80f, true,  3,  0.50f, 0.65f, false, 1,   0},
     {'C', 4,   1.00f, 2,   false, 2,   false, 1,   0.85f, 0.50f, melodyC,  0.80f, 0.55f, false, 1,  0.60f, 0.60f, false, 0,   0}, // 26 turn
-    {'A', 1,   1.00f, 1,   false, 2,   false, 2,   0.75f, 0.35f, melodyA,  0.60f, 0.40f, false, 2,  0.60f, 0.50f, true,  0,   2}, // 27 closing
+    {'A', 1,   1.00f, 1,   false, 2,   false, 1,   0.75f, 0.35f, melodyA,  0.60f, 0.40f, false, 2,  0.60f, 0.50f, true,  0,   2}, // 27 closing
     {'A', 1,   1.00f, 1,   false, 1,   false, 1,   0.75f, 0.30f, melodyA2, 0.50f, 0.30f, false, 3,  0.55f, 0.40f, false, 0,   0},
     {'A', 0,   0.0f,  0,   false, 0,   false, 1,   0.75f, 0.25f, nullptr,  0.0f,  0.0f,  false, 1,  0.50f, 0.30f, false, 0,   0},
-    {'A', 0,   0.0f,  0,   false, 0,   false, 0,   0.70f, 0.20f, nullptr,  0.0f,  0.0f,  false, 2,  0.40f, 0.20f, false, 0,   0},
+    {'A', 0,   0.0f,  0,   false, 0,   false, 1,   0.70f, 0.20f, nullptr,  0.0f,  0.0f,  false, 2,  0.40f, 0.20f, false, 0,   0},
 };
 // clang-format on
 
@@ -212,6 +229,9 @@ struct Composer {
             if (pl.padVel > 0.0f)
                 for (int v : ch.voicing)
                     add(instPad, b0, 15.6, v, pl.padVel, pl.padBright);
+            if (lowMidLift[p] > 0.0f)
+                for (int v : ch.voicing)
+                    add(instOrgan, b0, 15.8, v + 24, lowMidLift[p]);
             // Kick. The two-step patterns leave the backbeat to the clap alone, so the
             // two transients never pile up in the limiter.
             static const int twoStep[2][4][3] = {
@@ -231,31 +251,31 @@ struct Composer {
             // Claps on the backbeat.
             // The intro's single pickup claps also light the logo and the credits; they sit
             // off the beat so they never share a moment with a kick.
-            if (pl.clap == 1) add(instClap, b0 + 14, 0, 0, humanVel(0.8f, 0.06f));
+            if (pl.clap == 1) add(instClap, b0 + 14, 0, 0, humanVel(0.95f, 0.06f));
             if (pl.clap == 2) {
-                add(instClap, b0 + 4, 0, 0, humanVel(0.95f, 0.06f));
-                add(instClap, b0 + 12, 0, 0, humanVel(0.98f, 0.06f));
+                add(instClap, b0 + 4, 0, 0, humanVel(1.1f, 0.06f));
+                add(instClap, b0 + 12, 0, 0, humanVel(1.12f, 0.06f));
                 if (pl.ghostClap && lastBar) add(instClap, b0 + 15, 0, 0, 0.8f);
             }
-            // Hats, with a light swing on the odd sixteenths.
+            // The top band lights whole backdrops, so what plays there breathes: shakers
+            // whose tails overlap into a wash over a bed of air, never dry hats, whose
+            // every hit would flash the picture. A light swing on the odd sixteenths.
             for (int s = 0; s < 16; s++) {
                 double at = b0 + s + ((s & 1) ? 0.09 : 0.0);
                 bool offbeat = (s & 3) == 2;
-                float pan = (s & 1) ? 0.25f : -0.15f;
-                if (pl.openHats && offbeat) {
-                    add(instHatOpen, at, 0, 0, humanVel(0.55f, 0.1f), 0.0f, 0.2f);
-                    continue;
-                }
-                if (pl.hats == 1 && offbeat)
-                    add(instHatClosed, at, 0, 0, humanVel(0.75f, 0.15f), 0.0f, pan);
+                float pan = (s & 1) ? 0.3f : -0.2f;
+                if (pl.hats == 1 && (s & 1) == 0)
+                    add(instShaker, at, 0, 0, humanVel(offbeat ? 0.5f : 0.4f, 0.1f), 0.0f, pan);
                 if (pl.hats == 2) {
-                    float v = offbeat ? 0.8f : (s & 1) ? 0.42f : 0.58f;
-                    add(instHatClosed, at, 0, 0, humanVel(v, 0.2f), 0.0f, pan);
+                    float v = offbeat ? 0.42f : (s & 1) ? 0.34f : 0.38f;
+                    add(instShaker, at, 0, 0, humanVel(v, 0.1f), 0.0f, pan);
                 }
             }
             // Bass.
             if (pl.bass == 1) {
-                add(instBass, b0, 15.0, ch.root, 0.85f, 0.15f);
+                // Held roots, firm enough to keep band 0 near 1 between the kicks: the
+                // heads' light then comes level instead of from above.
+                add(instBass, b0, 15.0, ch.root, 1.3f, 0.15f);
             } else if (pl.bass == 2) {
                 for (int k = 0; k < 4; k++) {
                     int note = ch.root + ((lastBar && k == 3) ? 12 : 0);
@@ -301,6 +321,8 @@ struct Composer {
                 }
             }
         }
+        if (pl.hats > 0 || pl.openHats)
+            add(instAir, base, stepsPerPattern, 0, pl.openHats ? airVel * 1.25f : airVel);
         if (pl.lead) melody(pl.lead, base, pl.leadVel, pl.leadBright, pl.leadDouble);
         if (pl.crash) add(instCrash, base, 0, 0, 0.5f);
         if (pl.fill == 1) {

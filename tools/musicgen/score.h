@@ -27,6 +27,9 @@ enum Instrument {
     instLead,
     instArp,
     instSweep,
+    instShaker,
+    instAir,
+    instOrgan,
     instrumentCount
 };
 

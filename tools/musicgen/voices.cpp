@@ -83,9 +83,13 @@ void voiceKick(Stereo& bus, int64_t start, float vel) {
 void voiceClap(Stereo& bus, int64_t start, float vel, uint32_t seed) {
     int64_t n = secondsToFrames(0.32);
     XorShift32 rng{seed | 1u};
-    Svf body, air;
+    Svf body, air, top1, top2;
     svfSet(body, 1250.0, 1.3);
     svfSet(air, 3900.0, 1.1);
+    // Rounded off above 7 kHz: the clap counts in the high-mid band, and in the top band,
+    // which lights a whole backdrop, its spikes would flash the picture.
+    svfSet(top1, 7000.0, 0.7);
+    svfSet(top2, 7000.0, 0.7);
     static const double bursts[3] = {0.0, 0.0105, 0.0215};
     for (int64_t i = 0; i < n; i++) {
         double t = (double)i / sampleRate;
@@ -97,10 +101,10 @@ void voiceClap(Stereo& bus, int64_t start, float vel, uint32_t seed) {
         if (t >= 0.004)
             env += 0.75 * std::min(1.0, (t - 0.004) / 0.027) * exp(-(t - 0.031) / 0.055);
         float w = rngNoise(rng);
-        float y = (1.9f * svfStep(body, w).band + 1.2f * svfStep(air, w).band) * (float)env * vel;
+        float y = (1.9f * svfStep(body, w).band + 1.6f * svfStep(air, w).band) * (float)env * vel;
         // Saturated: noise bursts have a high crest factor, and unclipped they would only
         // make the master limiter duck everything else.
-        y = 0.8f * softClip(y * 1.25f);
+        y = svfStep(top2, svfStep(top1, 0.8f * softClip(y * 1.25f)).low).low;
         if (!put(bus, start + i, y, y)) break;
     }
 }
@@ -154,6 +158,44 @@ void voiceCrash(Stereo& bus, int64_t start, float vel, uint32_t seed) {
         float env = (float)(exp(-t / 0.7) * std::min(1.0, t / 0.001)) * vel;
         float l = svfStep(hl2, svfStep(hl1, m + rngNoise(rl)).high).high * env;
         float r = svfStep(hr2, svfStep(hr1, m + rngNoise(rr)).high).high * env;
+        if (!put(bus, start + i, l, r)) break;
+    }
+}
+
+void voiceShaker(Stereo& bus, int64_t start, float vel, float pan, uint32_t seed) {
+    const double decay = 0.11;
+    int64_t n = secondsToFrames(0.5);
+    XorShift32 rng{seed | 1u};
+    Svf hp1, hp2, lp;
+    svfSet(hp1, 8500.0, 0.7);
+    svfSet(hp2, 8500.0, 0.7);
+    svfSet(lp, 14000.0, 0.7);
+    float gl, gr;
+    panGains(pan, gl, gr);
+    for (int64_t i = 0; i < n; i++) {
+        double t = (double)i / sampleRate;
+        float y = svfStep(lp, svfStep(hp2, svfStep(hp1, rngNoise(rng)).high).high).low;
+        // 12 ms of rise: the grains of a shaker, not the stick of a hat.
+        y *= (float)(exp(-t / decay) * std::min(1.0, t / 0.012)) * vel * 0.75f;
+        if (!put(bus, start + i, y * gl, y * gr)) break;
+    }
+}
+
+void voiceAir(Stereo& bus, int64_t start, double seconds, float vel, uint32_t seed) {
+    const double fade = 0.6;
+    int64_t n = secondsToFrames(seconds + fade);
+    XorShift32 rl{seed | 1u}, rr{(seed * 2246822519u) | 1u};
+    Svf hl1, hl2, hr1, hr2;
+    for (Svf* f : {&hl1, &hl2, &hr1, &hr2})
+        svfSet(*f, 8500.0, 0.7);
+    for (int64_t i = 0; i < n; i++) {
+        double t = (double)i / sampleRate;
+        // In over `fade`, a slow breath across the hold, out over `fade` after it.
+        double in = std::min(1.0, t / fade), out = t > seconds ? 1.0 - (t - seconds) / fade : 1.0;
+        double breath = 0.85 + 0.15 * sin(M_PI * std::min(1.0, t / seconds));
+        float a = (float)(in * std::max(0.0, out) * breath) * vel;
+        float l = svfStep(hl2, svfStep(hl1, rngNoise(rl)).high).high * a;
+        float r = svfStep(hr2, svfStep(hr1, rngNoise(rr)).high).high * a;
         if (!put(bus, start + i, l, r)) break;
     }
 }
@@ -240,6 +282,26 @@ void voiceArp(Stereo& bus, int64_t start, int note, double hold, float vel, floa
         float x = 0.6f * squareStep(a, hz) + 0.4f * sawStep(b, hz * 2.002);
         float y = svfStep(lp, x).low * adsrLevel(env, t, hold) * vel * 0.13f;
         if (!put(bus, start + i, y, y)) break;
+    }
+}
+
+void voiceOrgan(Stereo& bus, int64_t start, int note, double hold, float vel) {
+    const Adsr env{0.6f, 0.5f, 1.0f, 1.0f};
+    int64_t n = secondsToFrames(hold + adsrTail(env));
+    double hz = midiToHz(note);
+    // A slow chorus: the right side a few cents off, both drifting.
+    double pl = 0.0, pr = 0.25, ol = 0.5, orr = 0.75;
+    for (int64_t i = 0; i < n; i++) {
+        double t = (double)i / sampleRate;
+        double drift = 1.0 + 0.0015 * sin(twoPi * 0.3 * t);
+        pl += hz * drift / sampleRate;
+        pr += hz * 1.003 / drift / sampleRate;
+        ol += 2.0 * hz * drift / sampleRate;
+        orr += 2.0 * hz * 1.002 / sampleRate;
+        float a = adsrLevel(env, t, hold) * vel * 0.06f;
+        float l = (float)(sin(twoPi * pl) + 0.25 * sin(twoPi * ol)) * a;
+        float r = (float)(sin(twoPi * pr) + 0.25 * sin(twoPi * orr)) * a;
+        if (!put(bus, start + i, l, r)) break;
     }
 }
 

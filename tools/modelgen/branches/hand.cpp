@@ -409,7 +409,7 @@ bool makeTreehand(const std::string& modelPath, const std::string& mapPath) {
     // -z), about the middle of the hand (model y is the built -y), and its normals are
     // lengthened so that more of its bark takes the full light.
     Placement place;
-    place.scale = 1.3;
+    place.scale = 1.5;
     place.pivot = toModel(v3(0, -1.15, 0));
     place.offset = toModel(v3(0, 0, 1.0));
     return finishBranchModel("treehand", m, uv, h.field, bark, kMapSize, modelPath, mapPath, place,
