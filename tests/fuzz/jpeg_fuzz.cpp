@@ -1,12 +1,13 @@
-// The JPEG texture loader on arbitrary bytes served from memory, with the GL calls
-// stubbed: decoding, colour and alpha images, both upload paths and a pixel filter. A
-// file the loader refuses ends in its fatal path, which returns here.
+// The JPEG texture loader on arbitrary bytes served from memory, with the render layer's
+// texture storage stubbed: decoding, colour and alpha images, both upload paths and a pixel filter.
+// A file the loader refuses ends in its fatal path, which returns here.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 #include "fuzz_support.h"
-#include "render/gl.h"
+#include "render/state.h"
+#include "render/textures.h"
 #include "resources/archive.h"
 #include "resources/jpeg.h"
 #include "core/math.h"
@@ -19,7 +20,7 @@ size_t inputSize;
 FILE* openStream;
 
 // Kept small so that the largest texture a header may ask for stays cheap to fill.
-const GLint fuzzMaxTextureSize = 2048;
+const int fuzzMaxTextureSize = 2048;
 
 uint32_t swapRedBlue(uint32_t rgba) {
     return (rgba & 0xFF00FF00u) | (rgba >> 16 & 0xFFu) | (rgba & 0xFFu) << 16;
@@ -34,30 +35,23 @@ FILE* brixOpenFile(const char*) {
     return openStream;
 }
 
-// GL: the uploads read every texel they are given, so a buffer too small shows.
-extern "C" {
-void glGenTextures(GLsizei n, GLuint* names) {
-    for (GLsizei i = 0; i < n; i++)
-        names[i] = 1;
+// The render layer's texture storage: the uploads read every texel they are given, so a
+// buffer too small shows.
+uint32_t brixGenTexture() {
+    return 1;
 }
-void glBindTexture(GLenum, GLuint) {}
-void glTexImage2D(GLenum, GLint, GLint, GLsizei width, GLsizei height, GLint, GLenum, GLenum,
-                  const void* pixels) {
+void brixBindTextureObject(uint32_t) {}
+void brixTexImage(int, int, int width, int height, const void* rgba) {
     volatile unsigned sum = 0;
-    const unsigned char* p = (const unsigned char*)pixels;
+    const unsigned char* p = (const unsigned char*)rgba;
     for (size_t i = 0; p && i < (size_t)width * (size_t)height * 4; i++)
         sum += p[i];
 }
-void glTexSubImage2D(GLenum target, GLint level, GLint, GLint, GLsizei width, GLsizei height,
-                     GLenum format, GLenum type, const void* pixels) {
-    glTexImage2D(target, level, 0, width, height, 0, format, type, pixels);
+void brixTexSubImage(int level, int, int, int width, int height, const void* rgba) {
+    brixTexImage(level, 0, width, height, rgba);
 }
-void glGetIntegerv(GLenum name, GLint* value) {
-    if (name == GL_MAX_TEXTURE_SIZE) *value = fuzzMaxTextureSize;
-}
-void glPushClientAttrib(GLbitfield) {}
-void glPopClientAttrib() {}
-void glPixelStorei(GLenum, GLint) {}
+int brixMaxTextureSize() {
+    return fuzzMaxTextureSize;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
