@@ -2,19 +2,14 @@
 // buffers at the pace of real time, so the music clock and the show keep their speed.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/platform.h"
+#include "silent_pace.h"
 
 namespace {
 
-std::atomic<long long> filledFrames{0};
-void countingFill(void*, float* out, int frames) {
-    memset(out, 0, sizeof(float) * 2 * (size_t)frames);
-    filledFrames += frames;
-}
+using silentpace::countingFill;
 
 TEST(SilentAudio, PlaysInRealTimeWithoutAnOutputDevice) {
     // An audio driver that does not exist: only the silent device can open.
@@ -30,24 +25,7 @@ TEST(SilentAudio, PlaysInRealTimeWithoutAnOutputDevice) {
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(error, SYS_AUDIO_OK);
     EXPECT_STREQ(sysAudioDriverName(), "silent");
-    EXPECT_EQ(format.rate, 44100);
-    EXPECT_EQ(format.bufferFrames, 1024);
-    EXPECT_EQ(format.latencyFrames, 0);
-
-    sysSleep(200);
-    EXPECT_EQ(filledFrames.load(), 0) << "a paused device calls no fill";
-
-    double start = sysMilliseconds();
-    sysPauseAudio(device, 0);
-    sysSleep(600);
-    sysLockAudio(device);
-    long long frames = filledFrames.load();
-    double elapsed = (sysMilliseconds() - start) / 1000.0;
-    sysUnlockAudio(device);
-    sysCloseAudio(device);
-    // Never ahead of the clock by more than the buffer in hand; and actually playing.
-    EXPECT_LE(frames, (long long)(elapsed * 44100) + 2 * 1024);
-    EXPECT_GE(frames, (long long)(elapsed * 44100 * 0.5));
+    silentpace::expectRealTimePace(device, format);
     EXPECT_STRNE(sysAudioDriverName(), "silent");
     unsetenv("SDL_AUDIODRIVER");
 }

@@ -15,6 +15,7 @@
 #include "app/options.h"
 #include "core/settings.h"
 #include "platform/platform.h"
+#include "../platform/silent_pace.h"
 
 namespace {
 
@@ -251,11 +252,7 @@ TEST(Window, HeadlessContextDraws) {
 }
 
 // The silent device: paused it never fills; playing, it consumes frames at its rate.
-std::atomic<long long> filledFrames{0};
-void countingFill(void*, float* out, int frames) {
-    memset(out, 0, sizeof(float) * 2 * (size_t)frames);
-    filledFrames += frames;
-}
+using silentpace::countingFill;
 
 TEST(NullAudio, PlaysInRealTimeWithNoLatency) {
     _putenv("BRIX_AUDIO=null");
@@ -265,24 +262,7 @@ TEST(NullAudio, PlaysInRealTimeWithNoLatency) {
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(error, SYS_AUDIO_OK);
     EXPECT_STREQ(sysAudioDriverName(), "null");
-    EXPECT_EQ(format.rate, 44100);
-    EXPECT_EQ(format.bufferFrames, 1024);
-    EXPECT_EQ(format.latencyFrames, 0);
-
-    Sleep(200);
-    EXPECT_EQ(filledFrames.load(), 0) << "a paused device calls no fill";
-
-    double start = sysMilliseconds();
-    sysPauseAudio(device, 0);
-    Sleep(600);
-    sysLockAudio(device);
-    long long frames = filledFrames.load();
-    double elapsed = (sysMilliseconds() - start) / 1000.0;
-    sysUnlockAudio(device);
-    sysCloseAudio(device);
-    // Never ahead of the clock by more than the buffer in hand; and actually playing.
-    EXPECT_LE(frames, (long long)(elapsed * 44100) + 2 * 1024);
-    EXPECT_GE(frames, (long long)(elapsed * 44100 * 0.5));
+    silentpace::expectRealTimePace(device, format);
     EXPECT_STREQ(sysAudioDriverName(), "");
 }
 
