@@ -582,9 +582,11 @@ RecordEnd recordFrames(const RecordOptions& o, int encode, int progress, RecordS
             result = RECORD_FAILED;
             break;
         }
+        // The recorder's clock: frame i at exactly i / fps seconds of the music.
         double seconds = (double)i / o.fps;
-        brixAnalyzeAt(brixMusicFrameAt(seconds), spectrumFromReader, reader);
-        renderShowFrameAt((float)(seconds * showBpm / 960.0));
+        MusicMoment moment = {(float)(seconds * showBpm / 960.0), brixMusicFrameAt(seconds),
+                              spectrumFromReader, reader};
+        renderShowFrame(moment);
         brixCheckGLError();
         if (encode) {
             int b = r.queue.takeFree();
