@@ -9,8 +9,9 @@
  *                own: each frame advances the clock by 1/BRIX_HEADLESS_FPS s (default 30)
  *                however long it took, so a run is the same on any machine. For tests:
  *                BRIX_HEADLESS_CLOSE_AFTER=N closes the newest window after N frames, as
- *                a person closing it would, and BRIX_HEADLESS_REPORT=1 prints the frames
- *                and the time the run took when the loop ends.
+ *                a person closing it would, BRIX_HEADLESS_REPORT=1 prints the frames
+ *                and the time the run took when the loop ends, and
+ *                BRIX_HEADLESS_SHOT=N:FILE writes what frame N drew as a binary PPM.
  * Dependencies:  libEGL, libGL (GLVND), libGLU
  *
  * Its point is the loop: the program runs only through its frame callbacks, nothing waits,
@@ -51,7 +52,9 @@ struct Headless {
     int desktopWidth = 640, desktopHeight = 480;
     int settingsRead = 0;
     long long frames = 0;
-    long long closeAfter = -1;       // frames; -1: never
+    long long closeAfter = -1; // frames; -1: never
+    long long shotFrame = -1;
+    char shotPath[1024] = "";
     std::vector<SysWindow*> windows; // open, oldest first
 } platform;
 
@@ -71,6 +74,36 @@ void readSettings() {
     if (f > 0) platform.frameMs = 1000.0 / f;
     const char* close = getenv("BRIX_HEADLESS_CLOSE_AFTER");
     if (close && atoi(close) > 0) platform.closeAfter = atoi(close);
+    const char* shot = getenv("BRIX_HEADLESS_SHOT");
+    long long frame = 0;
+    int at = 0;
+    if (shot && sscanf(shot, "%lld:%n", &frame, &at) == 1 && at > 0 && shot[at]) {
+        platform.shotFrame = frame;
+        snprintf(platform.shotPath, sizeof platform.shotPath, "%s", shot + at);
+    }
+}
+
+// The current surface's pixels as a PPM (a pbuffer's swap leaves them where they are).
+void writeShot(const char* path) {
+    typedef void (*ReadPixels)(int, int, int, int, unsigned, unsigned, void*);
+    typedef void (*PixelStorei)(unsigned, int);
+    auto readPixels = (ReadPixels)eglGetProcAddress("glReadPixels");
+    auto pixelStorei = (PixelStorei)eglGetProcAddress("glPixelStorei");
+    EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+    EGLint width = 0, height = 0;
+    if (!readPixels || !pixelStorei || surface == EGL_NO_SURFACE) return;
+    eglQuerySurface(platform.display, surface, EGL_WIDTH, &width);
+    eglQuerySurface(platform.display, surface, EGL_HEIGHT, &height);
+    std::vector<unsigned char> rgb((size_t)width * height * 3);
+    pixelStorei(0x0D05 /* pack alignment */, 1);
+    readPixels(0, 0, width, height, 0x1907 /* RGB */, 0x1401 /* unsigned byte */, rgb.data());
+    FILE* f = fopen(path, "wb");
+    if (!f) return;
+    fprintf(f, "P6\n%d %d\n255\n", width, height);
+    // The rows come bottom to top.
+    for (EGLint y = height - 1; y >= 0; y--)
+        fwrite(rgb.data() + (size_t)y * width * 3, 1, (size_t)width * 3, f);
+    fclose(f);
 }
 
 bool eglReady() {
@@ -288,7 +321,8 @@ int sysRun(const SysAppCallbacks* app) {
         // device takes what that time plays.
         platform.clockMs += platform.frameMs;
         headlessPumpAudio(platform.clockMs);
-        if (++platform.frames == platform.closeAfter && !platform.windows.empty())
+        if (++platform.frames == platform.shotFrame) writeShot(platform.shotPath);
+        if (platform.frames == platform.closeAfter && !platform.windows.empty())
             platform.posted.push_back(SysMessage{platform.windows.back(), SYS_WM_CLOSE, 0, 0});
     }
     const char* report = getenv("BRIX_HEADLESS_REPORT");
