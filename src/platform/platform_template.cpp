@@ -257,8 +257,7 @@ int sysDialogBox(const SysDialogTemplate*, SysDialogProc) {
 // modally may run it to the end inside this call and complete before returning; a platform
 // that cannot complete it later than its frame (headless) answers it on the loop's next
 // turn.
-void sysDialogBoxAsync(const SysDialogTemplate*, SysDialogProc, SysDialogDone done,
-                       void* user) {
+void sysDialogBoxAsync(const SysDialogTemplate*, SysDialogProc, SysDialogDone done, void* user) {
     if (done) done(user, -1);
 }
 
