@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/record.h"
+#include "record/record.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "audio/stream.h"
 #include "devtools/overlay.h"
 #include "render/frame.h"
+#include "render/passes.h"
 #include "show/content.h"
 #include "show/content.h"
 #include "show/timeline.h"
@@ -49,8 +50,12 @@ int brixMusicCallback(void*, void* data, int, int) {
     return 1;
 }
 
+// The loading frame in progress: its bar was drawn into the back buffer, to be presented
+// when the frame ends.
+static int loadingBarDrawn = 0;
+
 static void loadingProgress() {
-    if (brixLoadingStep()) brixSwapBuffers();
+    if (brixLoadingStep()) loadingBarDrawn = 1;
 }
 
 static void* loadAsset(const char* path, int* size) {
@@ -59,7 +64,10 @@ static void* loadAsset(const char* path, int* size) {
 }
 
 static void showMessageBox(const char* text, const char* caption, int icon) {
-    sysMessageBox(text, caption, icon == BRIX_ICON_WARNING ? SYS_ICON_WARNING : SYS_ICON_ERROR);
+    // Nothing waits for the box: a warning's show goes on, and a fatal error ends the
+    // process once the platform has shown it (on the desktop, once it is closed).
+    sysMessageBoxAsync(text, caption, icon == BRIX_ICON_WARNING ? SYS_ICON_WARNING : SYS_ICON_ERROR,
+                       nullptr, nullptr);
 }
 
 void brixSetHostHooks() {
@@ -132,7 +140,7 @@ void brixProbeSound(int sound) {
                brixFmodErrorText((unsigned)error));
 }
 
-void brixStartup(const ShowOptions* options) {
+void brixPrepareStart(const ShowOptions* options) {
     brixSetHostHooks();
     brixLocateDatafile();
     if (options->stats) statsOverlayEnabled = 1;
@@ -143,11 +151,9 @@ void brixStartup(const ShowOptions* options) {
     // No display: say so, rather than play a show nobody sees.
     char why[512];
     if (!sysDisplayAvailable(why, (int)sizeof why)) brixFatal(why);
-    if (options->showDialog) {
-        if (brixRunSetupDialog(options) != 1) exit(0);
-    } else {
-        brixApplyOptionsWithoutDialog(options);
-    }
+}
+
+void brixOpenShowWindow(const ShowOptions* options) {
     brixProbeSound(options->sound);
     // From the first display change on, a request to stop from the system (a logout,
     // Ctrl-C) ends the show the way Escape does, so the display is restored.
@@ -162,32 +168,118 @@ void brixStartup(const ShowOptions* options) {
     brixInitOverlay();
 }
 
-int brixMain(const ShowOptions* options) {
-    brixStartup(options);
-    buildShowContent();
-    brixBeginFrame(&colorBlack);
-    brixSwapBuffers();
-    // A request to stop that came during loading ends the pause too.
-    for (int waited = 0; waited < 2000 && quitCounter == 0; waited += 20)
-        sysSleep(20);
-    showStarted++;
-    if (quitCounter == 0) brixMusicStart(showMusicPath, showBpm, loopMusic, brixMusicCallback);
+// ---------------------------------------------------------------------------------------
+// The show as frame callbacks: every wait (the dialog, the loading, the black pause, the
+// music) is a phase that a frame looks at and leaves, so the platform keeps the loop.
 
-    while (quitCounter == 0) {
-        SysMessage msg;
-        if (sysPeekMessage(&msg)) {
-            if (msg.message == SYS_WM_QUIT) quitCounter++;
-            sysDispatchMessage(&msg);
-        } else {
-            renderShowFrame();
-            if (statsOverlayEnabled) brixDrawStatsOverlay(brixMusicTime());
-            if (textOverlayEnabled) brixDrawTextOverlay();
-            brixSwapBuffers();
-            brixCheckGLError();
-        }
+namespace {
+
+enum ShowPhase {
+    PHASE_DIALOG,  // the setup dialog is open
+    PHASE_LOADING, // one content item built (and the bar drawn) per frame
+    PHASE_BLACK,   // the black frame before the pause
+    PHASE_PAUSE,   // two seconds of black before the music
+    PHASE_SHOW,    // the music plays and every frame draws its moment
+    PHASE_ENDED
+};
+
+struct ShowRun {
+    const ShowOptions* options;
+    ShowPhase phase;
+    int windowOpen;   // the window, the sound probe and the stop requests are set up
+    int nextItem;     // the content item the next loading frame builds
+    double pauseFrom; // sysMilliseconds at the black frame
+};
+
+void dialogEnded(void* user, int run) {
+    ShowRun* r = (ShowRun*)user;
+    if (run != 1) {
+        // "Exit": nothing was opened, nothing to put back.
+        r->phase = PHASE_ENDED;
+        return;
     }
+    brixOpenShowWindow(r->options);
+    r->windowOpen = 1;
+    r->phase = PHASE_LOADING;
+}
 
-    brixMusicStop();
-    brixRestoreDisplay();
+void showInit(void* user) {
+    ShowRun* r = (ShowRun*)user;
+    brixPrepareStart(r->options);
+    if (r->options->showDialog) {
+        r->phase = PHASE_DIALOG;
+        brixStartSetupDialog(r->options, dialogEnded, r);
+    } else {
+        brixApplyOptionsWithoutDialog(r->options);
+        dialogEnded(r, 1);
+    }
+}
+
+void showEvent(void*, const SysMessage* msg) {
+    if (msg->message == SYS_WM_QUIT) quitCounter++;
+}
+
+unsigned showFrame(void* user) {
+    ShowRun* r = (ShowRun*)user;
+    switch (r->phase) {
+    case PHASE_DIALOG:
+        return SYS_FRAME_CONTINUE | SYS_FRAME_IDLE;
+    case PHASE_LOADING:
+        // A request to stop (or a closed window) ends the start-up here.
+        if (quitCounter != 0) break;
+        // Whether the frame's passes may draw straight into their textures, settled at start.
+        if (r->nextItem == 0) brixRenderToTextureAvailable();
+        buildContentItem(showContent[r->nextItem++]);
+        if (loadingBarDrawn) brixSwapBuffers();
+        loadingBarDrawn = 0;
+        if (r->nextItem == showContentCount) r->phase = PHASE_BLACK;
+        return SYS_FRAME_CONTINUE;
+    case PHASE_BLACK:
+        brixBeginFrame(&colorBlack);
+        brixSwapBuffers();
+        r->pauseFrom = sysMilliseconds();
+        r->phase = PHASE_PAUSE;
+        return SYS_FRAME_CONTINUE;
+    case PHASE_PAUSE:
+        // A request to stop that came during loading ends the pause too.
+        if (quitCounter == 0 && sysMilliseconds() - r->pauseFrom < 2000.0)
+            return SYS_FRAME_CONTINUE | SYS_FRAME_IDLE;
+        showStarted++;
+        if (quitCounter != 0) break;
+        brixMusicStart(showMusicPath, showBpm, loopMusic, brixMusicCallback);
+        r->phase = PHASE_SHOW;
+        return SYS_FRAME_CONTINUE;
+    case PHASE_SHOW: {
+        if (quitCounter != 0) break;
+        // One moment for everything this frame draws.
+        MusicMoment moment = brixMusicMoment();
+        renderShowFrame(moment);
+        if (statsOverlayEnabled) brixDrawStatsOverlay(moment.patterns);
+        if (textOverlayEnabled) brixDrawTextOverlay();
+        brixSwapBuffers();
+        brixCheckGLError();
+        return SYS_FRAME_CONTINUE;
+    }
+    case PHASE_ENDED:
+        break;
+    }
+    r->phase = PHASE_ENDED;
     return 0;
+}
+
+int showShutdown(void* user) {
+    ShowRun* r = (ShowRun*)user;
+    if (r->windowOpen) {
+        brixMusicStop();
+        brixRestoreDisplay();
+    }
+    return 0;
+}
+
+} // namespace
+
+int brixMain(const ShowOptions* options) {
+    ShowRun run = {options, PHASE_DIALOG, 0, 0, 0.0};
+    SysAppCallbacks app = {&run, showInit, showFrame, showEvent, showShutdown};
+    return sysRun(&app);
 }

@@ -36,9 +36,14 @@ void brixTuneHeap();
 // output device once and closes it again; fatal at once, saying how to watch without
 // sound, when it cannot be opened.
 void brixProbeSound(int sound);
-// Start-up up to the finished GL context and overlay (dialog or options, window, checks).
-void brixStartup(const ShowOptions* options);
-// The whole program: start-up, content, the show's main loop, shutdown. Returns 0.
+// Start-up before the dialog: the hooks, the archive's places, the overlay and vsync
+// switches; fatal without a display.
+void brixPrepareStart(const ShowOptions* options);
+// Start-up after the dialog up to the finished GL context and overlay: the sound probe,
+// stop requests, the window, the checks.
+void brixOpenShowWindow(const ShowOptions* options);
+// The whole program as frame callbacks that the platform's loop runs (sysRun): start-up,
+// dialog, loading, the pause, the show, shutdown. Returns the exit code, 0.
 int brixMain(const ShowOptions* options);
 // Swaps the buffers of the window in use.
 void brixSwapBuffers();

@@ -285,6 +285,25 @@ int brixSetupDialogProc(SysDialog* dialog, unsigned message, int id) {
     }
 }
 
+namespace {
+struct DialogRun {
+    SysDialogDone done;
+    void* user;
+} dialogRun;
+
+void setupDialogEnded(void*, int result) {
+    dialogOptions = nullptr;
+    if (result < 0) brixFatal("Could not open the setup dialog: no display");
+    dialogRun.done(dialogRun.user, result == 1 ? 1 : 0);
+}
+} // namespace
+
+void brixStartSetupDialog(const ShowOptions* options, SysDialogDone done, void* user) {
+    dialogOptions = options;
+    dialogRun = DialogRun{done, user};
+    sysDialogBoxAsync(&setupTemplate, brixSetupDialogProc, setupDialogEnded, nullptr);
+}
+
 int brixRunSetupDialog(const ShowOptions* options) {
     dialogOptions = options;
     int result = sysDialogBox(&setupTemplate, brixSetupDialogProc);

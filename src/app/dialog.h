@@ -6,9 +6,12 @@
 #include "app/options.h"
 #include "platform/platform.h"
 
-// Runs the dialog modally, its controls preset from the command line. Returns 1 for
-// "Run" (the settings are stored), 0 for "Exit" or a closed dialog. Fatal when no dialog
-// can be shown (no display).
+// Shows the dialog, its controls preset from the command line, and returns; done hears
+// 1 for "Run" (the settings are stored), 0 for "Exit" or a closed dialog. Fatal when no
+// dialog can be shown (no display). options must outlive the dialog.
+void brixStartSetupDialog(const ShowOptions* options, SysDialogDone done, void* user);
+// The same run modally, returning what done would hear, on a backend that can wait inside
+// a call (the Win32 backend's tests).
 int brixRunSetupDialog(const ShowOptions* options);
 // What the dialog's "Run" would store, without the dialog: the options where given, the
 // dialog's defaults elsewhere. A full-screen --mode must be a mode of the display (fatal

@@ -2,7 +2,7 @@
 // without a window; see --help.
 #include "app/app.h"
 #include "app/options.h"
-#include "app/record.h"
+#include "record/record.h"
 #include "platform/platform.h"
 
 int main(int argc, char** argv) {

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "app/record.h"
+#include "record/record.h"
 
 // What the command line asked for. Fields an option did not touch keep the values here,
 // which are the dialog's own defaults ("not given" where the dialog decides).

@@ -18,15 +18,15 @@ namespace {
 long long nextTick = 0;
 long long lastPosition = 0;
 
-void streamSpectrum(void* stream, long long end, float* bins) {
+} // namespace
+
+void brixStreamSpectrumSource(void* stream, long long end, float* bins) {
     brixStreamSpectrumAt((SoundStream*)stream, end, bins);
 }
 
-void silentSpectrum(void*, long long, float* bins) {
+void brixSilentSpectrumSource(void*, long long, float* bins) {
     memset(bins, 0, sizeof(float) * SPECTRUM_BINS);
 }
-
-} // namespace
 
 void brixResetSpectrumAnalysis() {
     memset(bandLevel, 0, sizeof bandLevel);
@@ -62,7 +62,11 @@ void brixAnalyzeAt(long long position, SpectrumSource spectrumAt, void* source) 
 
 void brixAnalyzeSpectrum() {
     if (musicStream)
-        brixAnalyzeAt(brixStreamGetPosition(musicStream), streamSpectrum, musicStream);
+        brixAnalyzeAt(brixStreamGetPosition(musicStream), brixStreamSpectrumSource, musicStream);
     else
-        brixAnalyzeAt(0, silentSpectrum, nullptr);
+        brixAnalyzeAt(0, brixSilentSpectrumSource, nullptr);
+}
+
+void brixAnalyzeMoment(const MusicMoment& moment) {
+    brixAnalyzeAt(moment.position, moment.spectrumAt, moment.source);
 }

@@ -97,13 +97,39 @@ void brixMusicStart(const char* path, float bpm, int loop, MusicEndCallback onEn
     brixAnalyzeSpectrum();
 }
 
+// While held: when the music was last sent back to the held time, and the position it
+// was sent to, which every frame until the next return analyses.
+static double heldSeekMs = -1.0e9;
+static long long heldPosition = 0;
+
+MusicMoment brixMusicMoment() {
+    MusicMoment m = {0.0f, 0, brixSilentSpectrumSource, nullptr};
+    if (musicStream) {
+        m.spectrumAt = brixStreamSpectrumSource;
+        m.source = musicStream;
+    }
+    if (heldTime == 0.0f) {
+        heldSeekMs = -1.0e9;
+        if (!musicStream) return m;
+        // The position once; the time is that position's, as brixStreamGetTime gives it.
+        m.position = brixStreamGetPosition(musicStream);
+        m.patterns = brixMusicPatterns((int)(brixStreamMsOfFrame(musicStream, m.position) + 1e-9));
+        return m;
+    }
+    // Held: a short snippet from the held time repeats, returning every 100 ms.
+    double now = sysMilliseconds();
+    if (now - heldSeekMs >= 100.0) {
+        heldSeekMs = now;
+        brixMusicSeek(heldTime);
+        heldPosition = musicStream ? brixStreamGetPosition(musicStream) : 0;
+    }
+    m.position = heldPosition;
+    m.patterns = heldTime;
+    return m;
+}
+
 float brixMusicTime() {
-    if (heldTime == 0.0f)
-        return brixMusicPatterns(musicStream ? brixStreamGetTime(musicStream) : 0);
-    // Held: every frame replays a short snippet from the held time.
-    sysSleep(100);
-    brixMusicSeek(heldTime);
-    return heldTime;
+    return brixMusicMoment().patterns;
 }
 
 void brixMusicSeek(float patterns) {

@@ -21,7 +21,7 @@ typedef int (*MusicEndCallback)(void* stream, void* data, int length, int user);
 // Starts the music from an asset path (read through the host's file hook); loop repeats
 // it; onEnd hears of its end. Fatal when no audio device opens.
 void brixMusicStart(const char* path, float bpm, int loop, MusicEndCallback onEnd);
-// The playing position in patterns (16 beats), or the held time.
+// The playing position in patterns (16 beats), or the held time (brixMusicMoment's).
 float brixMusicTime();
 // Moves the playing position to a time in patterns.
 void brixMusicSeek(float patterns);
@@ -65,3 +65,22 @@ void brixRestartAnalysisClock();
 void brixResetSpectrumAnalysis();
 // The stream frame of a time in seconds, to the nearest frame.
 long long brixMusicFrameAt(double seconds);
+
+// One moment of the music, read once per frame and handed to everything the frame draws
+// from, so that the analysis, the timeline and the overlays all see the same instant.
+struct MusicMoment {
+    float patterns;            // the show's time
+    long long position;        // the stream frame the analysis ends at
+    SpectrumSource spectrumAt; // where the analysis reads the music
+    void* source;
+};
+// The live show's moment: the playing position, read once. Held (Pause), the held time,
+// and the music is sent back to it every 100 ms so that a short snippet repeats; nothing
+// waits.
+MusicMoment brixMusicMoment();
+// The analysis of one frame at the moment (brixAnalyzeAt at its position and source).
+void brixAnalyzeMoment(const MusicMoment& moment);
+// The spectrum sources of the live show: a playing stream (source: the SoundStream), and
+// silence before the music starts.
+void brixStreamSpectrumSource(void* stream, long long end, float* bins);
+void brixSilentSpectrumSource(void* source, long long end, float* bins);

@@ -11,6 +11,9 @@
  * build with -DBRIX_PLATFORM=<name>. All of the backend's state lives in the one static
  * record below; system headers are included only inside the backend's folder.
  *
+ * Stubs: an operation this template (or a backend) does not have answers SYS_UNAVAILABLE
+ * where its result can say so, as the stubs below do, instead of pretending to succeed.
+ *
  * This file is documentation that compiles: it is never part of a build.
  **********************************************************************************************/
 #include "platform/platform.h"
@@ -32,7 +35,17 @@ static struct {
 // with the caption, and also writes "caption: error: text" (or "warning") to stderr, so
 // nothing is lost when no box can appear. The text may hold several lines. It must appear
 // above a full-screen show window and also before any window exists.
+// Where the platform cannot wait inside a call, only the stderr copy.
 void sysMessageBox(const char*, const char*, int) {}
+
+// The same without waiting: shows the box and returns; done (when not null) is called
+// with 1 once the box is closed. A backend whose boxes are modal may show it to the end
+// inside this call and complete before returning.
+void sysMessageBoxAsync(const char* text, const char* caption, int icon, SysDialogDone done,
+                        void* user) {
+    sysMessageBox(text, caption, icon);
+    if (done) done(user, 1);
+}
 
 // Fills *mode with the primary display's mode number `index` (-1: the current desktop mode)
 // and returns 1; 0 past the last. bitsPerPixel as Windows reports it (32 for 24-bit colour).
@@ -48,9 +61,10 @@ SysWindow* sysCreateWindow(const char*, int, int, int, int, int, const SysPixelF
     return nullptr;
 }
 
-// Switches the display to `mode` for a full-screen window; a SYS_DISP_CHANGE_* result.
+// Switches the display to `mode` for a full-screen window; a SYS_DISP_CHANGE_* result, or
+// SYS_UNAVAILABLE where the platform has no display modes to switch.
 int sysChangeDisplayMode(SysWindow*, const SysDisplayMode*) {
-    return SYS_DISP_CHANGE_FAILED;
+    return SYS_UNAVAILABLE;
 }
 
 // Puts the desktop's own mode back; safe when nothing was changed. SYS_DISP_CHANGE_*.
@@ -87,12 +101,13 @@ void sysSwapBuffers(SysWindow*) {}
 
 // Vertical sync for the context current on this thread: 1 makes every swap wait for the
 // display's next refresh, 0 lets swaps go as fast as the GL draws (for measuring frame
-// rates). Returns 1 when the driver accepted the setting, 0 when it has no such control
-// (then swaps stay as the driver has them, and the show runs on). Called once after the
-// show's context (the multisample one, if any) is current.
+// rates). Returns 1 when the driver accepted the setting, 0 when it refused it, and
+// SYS_UNAVAILABLE when it has no such control (then swaps stay as the driver has them, and
+// the show runs on). Called once after the show's context (the multisample one, if any) is
+// current.
 // Win32: wglSwapIntervalEXT from WGL_EXT_swap_control, fetched with wglGetProcAddress.
 int sysSetSwapInterval(int) {
-    return 0;
+    return SYS_UNAVAILABLE;
 }
 
 // The address of a GL entry point of the current context, or null.
@@ -122,8 +137,22 @@ long sysDefWindowProc(SysWindow*, unsigned, uintptr_t, intptr_t) {
 // else; a second request ends the process at once.
 void sysCatchStopRequests(std::atomic<int>*) {}
 
-// Sleeps at least this long.
+// Sleeps at least this long. Tests and tools only: nothing in the engine or the show waits.
 void sysSleep(int) {}
+
+// Owns the program's loop: calls app->init once; then, until a frame's result lacks
+// SYS_FRAME_CONTINUE, takes each waiting message (app->event, then sysDispatchMessage) and
+// calls app->frame whenever none waits; after a frame with SYS_FRAME_IDLE it may wait a
+// little or for the next message. Then app->shutdown, whose result it returns. A platform
+// whose system calls the program once a frame (a browser's animation frame, a mobile
+// host's display link) registers these callbacks there and returns; completions of
+// dialogs and boxes then arrive between frames.
+int sysRun(const SysAppCallbacks* app) {
+    app->init(app->user);
+    while (app->frame(app->user) & SYS_FRAME_CONTINUE) {
+    }
+    return app->shutdown(app->user);
+}
 
 // Runs a helper process of the backend when argv names one, returning its exit code;
 // otherwise -1 at once (main calls it first). A backend whose display modes do not outlive
@@ -217,9 +246,19 @@ void sysSetSilentAudio(int) {}
 // focus and no commands, placed like any other control), sends SYS_DLG_INIT, then SYS_DLG_PAINT
 // when the picture needs drawing and SYS_DLG_COMMAND for each button, check box or Escape, until
 // the procedure calls sysEndDialog; returns that result once the dialog is gone from the
-// screen. -1 when no dialog can be shown (no display).
+// screen. -1 when no dialog can be shown (no display); SYS_UNAVAILABLE where the platform
+// cannot wait inside a call for the dialog to end.
 int sysDialogBox(const SysDialogTemplate*, SysDialogProc) {
-    return -1;
+    return SYS_UNAVAILABLE;
+}
+
+// The same without waiting: builds and shows the dialog and returns; done hears the result
+// (as sysDialogBox would return it) once the dialog is gone. A toolkit that runs dialogs
+// modally may run it to the end inside this call and complete before returning; a platform
+// that cannot complete it later than its frame (headless) answers it on the loop's next
+// turn.
+void sysDialogBoxAsync(const SysDialogTemplate*, SysDialogProc, SysDialogDone done, void* user) {
+    if (done) done(user, -1);
 }
 
 // Ends the running dialog with this result.
@@ -268,7 +307,7 @@ int sysDialogDrawPicture(SysDialog*, const unsigned char*, int, int) {
 // failure, with the system's reason (naming the library) written NUL-terminated into why.
 // Win32: LoadLibrary, FormatMessage for the reason.
 SysLibrary* sysOpenLibrary(const char*, char* why, int whySize) {
-    if (why && whySize > 0) why[0] = '\0';
+    if (why && whySize > 0) snprintf(why, (size_t)whySize, "unavailable on this platform");
     return nullptr;
 }
 

@@ -68,10 +68,9 @@ static void drawGrain(float t, float L1) {
     brixEnd();
 }
 
-void renderShowFrame() {
-    float t = brixMusicTime();
-    brixAnalyzeSpectrum();
-    renderShowFrameAt(t);
+void renderShowFrame(const MusicMoment& moment) {
+    brixAnalyzeMoment(moment);
+    renderShowFrameAt(moment.patterns);
 }
 
 void renderShowFrameAt(float t) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "audio/music.h"
 #include "render/texture.h"
 
 // Scene flags: 0x1 do not begin the frame, 0x2 do not set the camera.
@@ -11,8 +12,9 @@ typedef void (*SceneFunction)(float localTime, float showTime, uint32_t flags,
 
 // The scene for a music time and band-2 beat count, and its local time.
 SceneFunction showSceneAt(float t, int beatCount2, float* localTime);
-// One frame: reads the clock, runs one analysis step, draws the frame for that moment.
-void renderShowFrame();
+// One frame at one moment of the music, whoever keeps the clock (the live show, the
+// recorder): the analysis at the moment's position, then the picture at its time.
+void renderShowFrame(const MusicMoment& moment);
 // Draws the frame for music time t from the current band levels and beat counts (the
 // second half of renderShowFrame; offline renderers set the analysis themselves).
 void renderShowFrameAt(float t);

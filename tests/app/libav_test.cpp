@@ -11,7 +11,7 @@
 #include <regex>
 #include <string>
 
-#include "app/libav.h"
+#include "record/libav.h"
 #include "test_paths.h"
 
 namespace {

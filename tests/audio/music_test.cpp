@@ -80,25 +80,46 @@ TEST_F(Music, SeekTargetsAreClampedAndHeardFromThere) {
     EXPECT_EQ(brixMusicTime(), 2.0f); // 9600 ms
 }
 
-TEST_F(Music, HeldTimeReplaysTheHeldMoment) {
+TEST_F(Music, HeldTimeReplaysTheHeldMomentWithoutWaiting) {
     start(140.0, 0);
     heldTime = 3.7f;
-    for (int frame = 0; frame < 3; frame++) {
-        // A seek while held (Page Down) lasts until the next frame only.
-        if (frame > 0) brixMusicSeek(10.0f);
-        double before = sysMilliseconds();
-        EXPECT_EQ(brixMusicTime(), 3.7f);
-        EXPECT_GE(sysMilliseconds() - before, 99.0);
-        // The stream went back to the held moment and plays on from it until next frame.
-        int t = streamMs();
-        EXPECT_GE(t, 17760);
-        EXPECT_LE(t, 17760 + 60);
-    }
+    double before = sysMilliseconds();
+    MusicMoment held = brixMusicMoment();
+    EXPECT_LT(sysMilliseconds() - before, 50.0) << "a held frame must not wait";
+    EXPECT_EQ(held.patterns, 3.7f);
+    // The stream went back to the held moment and plays on from it.
+    int t = streamMs();
+    EXPECT_GE(t, 17760);
+    EXPECT_LE(t, 17760 + 60);
+    // A seek while held (Page Down) lasts until the music next returns, 100 ms on.
+    brixMusicSeek(10.0f);
+    EXPECT_EQ(brixMusicTime(), 3.7f);
+    EXPECT_GE(streamMs(), 48000);
+    sysSleep(110);
+    MusicMoment later = brixMusicMoment();
+    EXPECT_EQ(later.patterns, 3.7f);
+    t = streamMs();
+    EXPECT_GE(t, 17760);
+    EXPECT_LE(t, 17760 + 60);
+    // Every frame of the hold analyses the same moment.
+    EXPECT_EQ(later.position, held.position);
     heldTime = 0.0f;
-    EXPECT_EQ(brixMusicTime(), 3.7f); // the held target, not yet left by the device
+    EXPECT_GE(brixMusicTime(), 3.7f);
+    EXPECT_LT(brixMusicTime(), 3.7f + 0.1f / 4.8f);
     sysSleep(200);
     EXPECT_GT(brixMusicTime(), 3.7f);
     EXPECT_LT(brixMusicTime(), 3.7f + 0.3f / 4.8f);
+}
+
+// The frame's moment: its time is the one of its own position, read once.
+TEST_F(Music, AMomentsTimeIsThatOfItsPosition) {
+    start(3.0, 0);
+    sysSleep(150);
+    MusicMoment m = brixMusicMoment();
+    EXPECT_GT(m.position, 0);
+    EXPECT_EQ(m.source, (void*)musicStream);
+    EXPECT_FLOAT_EQ(m.patterns,
+                    brixMusicPatterns((int)(brixStreamMsOfFrame(musicStream, m.position) + 1e-9)));
 }
 
 TEST_F(Music, EndOfTheStreamNotifiesOnce) {

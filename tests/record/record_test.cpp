@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "app/libav.h"
-#include "app/record.h"
+#include "record/libav.h"
+#include "record/record.h"
 #include "audio/reader.h"
 #include "resources/archive.h"
 #include "test_paths.h"

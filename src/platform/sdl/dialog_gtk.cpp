@@ -228,6 +228,13 @@ int gtkMessageBox(const char* text, const char* caption, int isError) {
     return 1;
 }
 
+void sysDialogBoxAsync(const SysDialogTemplate* t, SysDialogProc proc, SysDialogDone done,
+                       void* user) {
+    // GTK runs it modally; it has ended when sysDialogBox returns.
+    int result = sysDialogBox(t, proc);
+    if (done) done(user, result);
+}
+
 int sysDialogBox(const SysDialogTemplate* t, SysDialogProc proc) {
     if (!gtkReady()) return -1;
 

@@ -154,6 +154,13 @@ void sysMessageBox(const char* text, const char* caption, int icon) {
     gtkMessageBox(text, caption, icon == SYS_ICON_ERROR);
 }
 
+void sysMessageBoxAsync(const char* text, const char* caption, int icon, SysDialogDone done,
+                        void* user) {
+    // GTK's box is modal: it has closed when this returns.
+    sysMessageBox(text, caption, icon);
+    if (done) done(user, 1);
+}
+
 int sysEnumDisplayMode(int index, SysDisplayMode* mode) {
     if (!videoReady()) return 0;
     SDL_DisplayMode m;
@@ -298,7 +305,7 @@ void sysSwapBuffers(SysWindow* window) {
 }
 
 int sysSetSwapInterval(int interval) {
-    return SDL_GL_SetSwapInterval(interval) == 0;
+    return SDL_GL_SetSwapInterval(interval) == 0 ? 1 : SYS_UNAVAILABLE;
 }
 
 void* sysGLGetProcAddress(const char* name) {
@@ -347,6 +354,29 @@ long sysDefWindowProc(SysWindow* window, unsigned message, uintptr_t, intptr_t) 
 
 void sysSleep(int milliseconds) {
     SDL_Delay((Uint32)milliseconds);
+}
+
+int sysRun(const SysAppCallbacks* app) {
+    app->init(app->user);
+    for (;;) {
+        SysMessage msg;
+        if (sysPeekMessage(&msg)) {
+            app->event(app->user, &msg);
+            sysDispatchMessage(&msg);
+            continue;
+        }
+        unsigned frame = app->frame(app->user);
+        if (!(frame & SYS_FRAME_CONTINUE)) break;
+        // A frame that drew nothing (a pause, a dialog still open) waits for the next
+        // event or a short while, rather than spin a core.
+        if (frame & SYS_FRAME_IDLE) {
+            if (SDL_WasInit(SDL_INIT_VIDEO))
+                SDL_WaitEventTimeout(nullptr, 10);
+            else
+                SDL_Delay(10);
+        }
+    }
+    return app->shutdown(app->user);
 }
 
 int sysExecutableDir(char* out, int size) {

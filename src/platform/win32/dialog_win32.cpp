@@ -55,6 +55,13 @@ static INT_PTR CALLBACK dialogProc(HWND window, UINT message, WPARAM wParam, LPA
     }
 }
 
+void sysDialogBoxAsync(const SysDialogTemplate* t, SysDialogProc proc, SysDialogDone done,
+                       void* user) {
+    // DialogBoxParam is modal; the dialog has ended when sysDialogBox returns.
+    int result = sysDialogBox(t, proc);
+    if (done) done(user, result);
+}
+
 int sysDialogBox(const SysDialogTemplate*, SysDialogProc proc) {
     SysDialog dialog = {proc, nullptr, nullptr, 0};
     INT_PTR result =

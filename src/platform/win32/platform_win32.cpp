@@ -185,6 +185,13 @@ void sysMessageBox(const char* text, const char* caption, int icon) {
                 MB_OK | (icon == SYS_ICON_ERROR ? MB_ICONERROR : MB_ICONWARNING));
 }
 
+void sysMessageBoxAsync(const char* text, const char* caption, int icon, SysDialogDone done,
+                        void* user) {
+    // MessageBoxW is modal: the box has closed when this returns.
+    sysMessageBox(text, caption, icon);
+    if (done) done(user, 1);
+}
+
 int sysEnumDisplayMode(int index, SysDisplayMode* mode) {
     DEVMODEA dm;
     memset(&dm, 0, sizeof dm);
@@ -342,6 +349,23 @@ void sysSleep(int milliseconds) {
     Sleep((DWORD)milliseconds);
 }
 
+int sysRun(const SysAppCallbacks* app) {
+    app->init(app->user);
+    for (;;) {
+        SysMessage msg;
+        if (sysPeekMessage(&msg)) {
+            app->event(app->user, &msg);
+            sysDispatchMessage(&msg);
+            continue;
+        }
+        unsigned frame = app->frame(app->user);
+        if (!(frame & SYS_FRAME_CONTINUE)) break;
+        // A frame that drew nothing waits for the next message or a short while.
+        if (frame & SYS_FRAME_IDLE) MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    return app->shutdown(app->user);
+}
+
 int sysRunHelper(int, char**) {
     // A mode set with CDS_FULLSCREEN dies with the process: no guardian is needed.
     return -1;
@@ -372,7 +396,8 @@ int sysOpenHeadless(int width, int height, int samples) {
 int sysSetSwapInterval(int interval) {
     typedef BOOL(WINAPI * SwapIntervalEXT)(int);
     SwapIntervalEXT set = (SwapIntervalEXT)(void*)wglGetProcAddress("wglSwapIntervalEXT");
-    return set && set(interval);
+    if (!set) return SYS_UNAVAILABLE;
+    return set(interval) ? 1 : 0;
 }
 
 // Console stop requests (Ctrl-C, Ctrl-Break, closing the console): the first raises the

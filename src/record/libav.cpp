@@ -1,5 +1,5 @@
 // Loading the recorder's libav libraries and binding the functions it calls.
-#include "app/libav.h"
+#include "record/libav.h"
 
 #include "platform/platform.h"
 

@@ -1,7 +1,7 @@
 // The recorder. Nothing in it depends on how fast the machine is: frame i shows music time
 // i / fps exactly, with the analysis the live show has at that moment, so a recording is
 // the show as it plays on a machine that keeps up, and the same on every machine.
-#include "app/record.h"
+#include "record/record.h"
 #include "app/options.h"
 
 #include <atomic>
@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/encode.h"
+#include "record/encode.h"
 #include "audio/music.h"
 #include "audio/reader.h"
 #include "core/error.h"
@@ -582,9 +582,11 @@ RecordEnd recordFrames(const RecordOptions& o, int encode, int progress, RecordS
             result = RECORD_FAILED;
             break;
         }
+        // The recorder's clock: frame i at exactly i / fps seconds of the music.
         double seconds = (double)i / o.fps;
-        brixAnalyzeAt(brixMusicFrameAt(seconds), spectrumFromReader, reader);
-        renderShowFrameAt((float)(seconds * showBpm / 960.0));
+        MusicMoment moment = {(float)(seconds * showBpm / 960.0), brixMusicFrameAt(seconds),
+                              spectrumFromReader, reader};
+        renderShowFrame(moment);
         brixCheckGLError();
         if (encode) {
             int b = r.queue.takeFree();

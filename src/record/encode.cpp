@@ -2,14 +2,14 @@
 // Every setting that could make two recordings differ is fixed: x264 on a fixed number of
 // threads (its output depends on the thread count, not on timing), bit-exact muxing with
 // no version strings or dates.
-#include "app/encode.h"
+#include "record/encode.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "app/libav.h"
+#include "record/libav.h"
 #include "audio/reader.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The recorder where it is not built (the Windows program has no video encoder): no
 // recorder options, and a recording request says so.
-#include "app/record.h"
+#include "record/record.h"
 
 #include <cstdio>
 
