@@ -50,7 +50,7 @@ int brixMusicCallback(void*, void* data, int, int) {
 }
 
 static void loadingProgress() {
-    if (brixLoadingStep()) brixSwapBuffers();
+    if (brixLoadingStep(showLoadingStepTotal())) brixSwapBuffers();
 }
 
 static void* loadAsset(const char* path, int* size) {
@@ -63,6 +63,7 @@ static void showMessageBox(const char* text, const char* caption, int icon) {
 }
 
 void brixSetHostHooks() {
+    brixHooks.caption = "SORVEN 02";
     brixHooks.messageBox = showMessageBox;
     brixHooks.restoreDisplay = brixRestoreDisplay;
     brixHooks.progress = loadingProgress;
