@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -15,6 +16,20 @@
 namespace {
 
 using ContentTest = GLTest;
+
+// The show's archive as the packer wrote it: the compiled-in directory matches the file.
+TEST(ShowArchive, OffsetsFollowFromSizes) {
+    uint32_t offset = 0;
+    for (int i = 0; i < datafileEntryCount; i++) {
+        EXPECT_EQ(datafileDirectory[i].offset, offset) << datafileDirectory[i].name;
+        offset += datafileDirectory[i].size;
+    }
+    FILE* f = fopen("datafile.dat", "rb"); // the real archive, in the build directory
+    ASSERT_NE(f, nullptr);
+    fseek(f, 0, SEEK_END);
+    EXPECT_EQ((uint32_t)ftell(f), offset);
+    fclose(f);
+}
 
 // The archive's member list and the table's rows are one set: every member is the asset
 // of exactly one row (the packer packs what the list names), every row's asset a member.
