@@ -137,7 +137,7 @@ expect_restored() {
     done
     [ ! -e "/proc/$GUARDIAN" ] || fail "the display guardian outlived the show"
     if [ "$1" = guardian ]; then
-        grep -q "display mode restored after an abnormal end" "$WORK/show.err" ||
+        grep -qx "SORVEN 02: display mode restored after an abnormal end" "$WORK/show.err" ||
             fail "the guardian did not restore the mode"
     else
         ! grep -q "restored after an abnormal end" "$WORK/show.err" ||
