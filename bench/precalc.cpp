@@ -308,7 +308,7 @@ int main(int argc, char** argv) {
 
         Stopwatch stepsWatch;
         for (int i = 0; i < 31; i++)
-            brixLoadingStep();
+            brixLoadingStep(showLoadingStepTotal());
         glFinish();
         samples[STEPS].push_back(stepsWatch.elapsed());
 

@@ -1,24 +1,13 @@
-# The members of datafile.dat, in archive order. The order is part of the format:
-# every member starts where the one before it ends.
-set(BRIX_ASSET_ORDER
-    data/aargh_colors.jpg
-    data/aargh_normals.jpg
-    data/crack.jpg
-    data/envi.jpg
-    data/forest.jpg
-    data/tolmi_gradient.jpg
-    data/marble.jpg
-    data/sorven_credits.jpg
-    data/sorven_logo.jpg
-    data/ovi.jpg
-    data/piisi.ogg
-    data/treee_normals.jpg
-    data/treehand_normals.jpg
-    data/treepart.jpg
-    data/twirlface_normals.jpg
-    data/twisthead_normals.jpg
-    data/woodhead_colors.jpg
-    data/woodhead_normals.jpg)
+# The members of datafile.dat, in archive order, from the show's asset list (one
+# SHOW_ASSET(name, "path") a line), which the content table names its assets from.
+set(BRIX_ASSET_LIST ${PROJECT_SOURCE_DIR}/src/show/asset_list.inc)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${BRIX_ASSET_LIST})
+file(STRINGS ${BRIX_ASSET_LIST} asset_lines REGEX "^SHOW_ASSET\\(")
+set(BRIX_ASSET_ORDER "")
+foreach(line IN LISTS asset_lines)
+    string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*$" "\\1" asset "${line}")
+    list(APPEND BRIX_ASSET_ORDER ${asset})
+endforeach()
 
 # All generated content lands here, under the same relative names callers use.
 set(BRIX_CONTENT_DIR ${CMAKE_BINARY_DIR}/content)

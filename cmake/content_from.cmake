@@ -9,6 +9,8 @@ file(GLOB static_model_sources ${from}/generated/static_model*.cpp)
 add_library(show_models STATIC ${static_model_sources})
 set_source_files_properties(${static_model_sources} PROPERTIES COMPILE_OPTIONS -O0)
 target_include_directories(show_models PUBLIC ${PROJECT_SOURCE_DIR}/src)
+# Its generated files (the desktop icon the install takes) stay where it made them.
+set(BRIX_CONTENT_DIR ${from}/content)
 set(BRIX_DATAFILE ${CMAKE_BINARY_DIR}/datafile.dat)
 set(BRIX_DATAFILE_DIRECTORY_SOURCE ${from}/generated/datafile_directory.cpp)
 add_custom_command(OUTPUT ${BRIX_DATAFILE}

@@ -55,7 +55,7 @@ int brixMusicCallback(void*, void* data, int, int) {
 static int loadingBarDrawn = 0;
 
 static void loadingProgress() {
-    if (brixLoadingStep()) loadingBarDrawn = 1;
+    if (brixLoadingStep(showLoadingStepTotal())) loadingBarDrawn = 1;
 }
 
 static void* loadAsset(const char* path, int* size) {
@@ -71,6 +71,7 @@ static void showMessageBox(const char* text, const char* caption, int icon) {
 }
 
 void brixSetHostHooks() {
+    brixHooks.caption = "SORVEN 02";
     brixHooks.messageBox = showMessageBox;
     brixHooks.restoreDisplay = brixRestoreDisplay;
     brixHooks.progress = loadingProgress;

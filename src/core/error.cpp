@@ -6,17 +6,20 @@
 
 #include "core/hooks.h"
 
-BrixHooks brixHooks = {nullptr, nullptr, nullptr, nullptr};
+BrixHooks brixHooks = {nullptr, nullptr, nullptr, nullptr, nullptr};
 
-static const char* const messageCaption = "SORVEN 02";
 static char fatalBuffer[MESSAGE_BUFFER_SIZE];
 static char warnBuffer[MESSAGE_BUFFER_SIZE];
 
+const char* brixCaption() {
+    return brixHooks.caption ? brixHooks.caption : "brix";
+}
+
 static void showMessage(const char* text, int icon) {
     if (brixHooks.messageBox)
-        brixHooks.messageBox(text, messageCaption, icon);
+        brixHooks.messageBox(text, brixCaption(), icon);
     else
-        fprintf(stderr, "%s: %s\n", messageCaption, text);
+        fprintf(stderr, "%s: %s\n", brixCaption(), text);
 }
 
 void brixProgress() {

@@ -5,11 +5,11 @@
 
 enum { MESSAGE_BUFFER_SIZE = 8000 };
 
-// Shows an error box captioned "SORVEN 02", restores the display and ends the process
+// Shows an error box with the host's caption, restores the display and ends the process
 // with a non-zero exit code (so scripts and CI see the failure).
 [[noreturn]] void brixFatal(const char* text);
 [[noreturn]] void brixFatalf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Shows a warning box captioned "SORVEN 02" and returns when it is dismissed.
+// Shows a warning box with the host's caption and returns when it is dismissed.
 void brixWarn(const char* text);
 void brixWarnf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -18,10 +18,15 @@ struct BrixHooks {
     // A whole asset in a new malloc'd buffer and its size; fatal when it cannot be read.
     // Unset: the path is read from disk.
     void* (*loadFile)(const char* path, int* size);
+    // The program's name: the caption of its message boxes and windows, and the prefix of
+    // its messages on stderr. Unset: "brix".
+    const char* caption;
 };
 
 extern BrixHooks brixHooks;
 
+// The host's caption, or "brix" when it sets none.
+const char* brixCaption();
 // Reports one finished content item to the host.
 void brixProgress();
 // Reads a whole asset through the host (see loadFile); the caller frees the buffer.

@@ -7,7 +7,7 @@
 
 int loadingStep = 0;
 
-int brixLoadingStep() {
+int brixLoadingStep(int stepTotal) {
     if (showStarted) return 0;
 
     brixClearColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -29,8 +29,9 @@ int brixLoadingStep() {
     brixDisable(BRIX_CAP_CULL_FACE | BRIX_CAP_DEPTH_TEST);
 
     // Counted before the increment: the first step shows an empty bar and the last of a
-    // normal start 32/33, so the bar never quite reaches the right edge.
-    float x = 2.0f * (float)loadingStep / (float)LOADING_STEP_TOTAL - 1.0f;
+    // normal start (stepTotal - 1) / stepTotal, so the bar never quite reaches the right
+    // edge.
+    float x = stepTotal > 0 ? 2.0f * (float)loadingStep / (float)stepTotal - 1.0f : -1.0f;
     brixBegin(BRIX_QUADS);
     brixVertex2f(-1.0f, 0.05f);
     brixVertex2f(x, 0.05f);

@@ -40,93 +40,83 @@ Mesh* meshModel5 = nullptr;
 Mesh* meshModel6 = nullptr;
 Mesh* meshModel7 = nullptr;
 
-static const char musicAsset[] = "data/piisi.ogg";
+// The asset paths by name, from the list the build reads too.
+#define SHOW_ASSET(name, path) static const char name[] = path;
+#include "show/asset_list.inc"
+#undef SHOW_ASSET
 
-// Every asset path appears here once, between quotes: the build reads this table for the
-// list of assets the show needs.
+const char* const showAssets[] = {
+#define SHOW_ASSET(name, path) name,
+#include "show/asset_list.inc"
+#undef SHOW_ASSET
+};
+const int showAssetCount = (int)(sizeof showAssets / sizeof showAssets[0]);
+
 const ContentItem showContent[] = {
-    {"texEnvi", CONTENT_JPEG, "data/envi.jpg", &texEnvi, nullptr, nullptr, {1, 0}},
-    {"texMarble", CONTENT_JPEG, "data/marble.jpg", &texMarble, nullptr, nullptr, {1, 0}},
+    {"texEnvi", CONTENT_JPEG, assetEnvi, &texEnvi, nullptr, nullptr, {1, 0}},
+    {"texMarble", CONTENT_JPEG, assetMarble, &texMarble, nullptr, nullptr, {1, 0}},
     {"texNoiseDark", CONTENT_NOISE, nullptr, &texNoiseDark, nullptr, nullptr, {0, 128}},
     {"texNoiseBright", CONTENT_NOISE, nullptr, &texNoiseBright, nullptr, nullptr, {192, 255}},
     {"texWhite", CONTENT_SOLID, nullptr, &texWhite, nullptr, nullptr, {0, 0}},
     {"texTwistheadNormals",
      CONTENT_JPEG,
-     "data/twisthead_normals.jpg",
+     assetTwistheadNormals,
      &texTwistheadNormals,
      nullptr,
      nullptr,
      {1, 0}},
     {"texTwirlfaceNormals",
      CONTENT_JPEG,
-     "data/twirlface_normals.jpg",
+     assetTwirlfaceNormals,
      &texTwirlfaceNormals,
      nullptr,
      nullptr,
      {1, 0}},
     {"texTreehandNormals",
      CONTENT_JPEG,
-     "data/treehand_normals.jpg",
+     assetTreehandNormals,
      &texTreehandNormals,
      nullptr,
      nullptr,
      {1, 0}},
     {"texWoodheadNormals",
      CONTENT_JPEG,
-     "data/woodhead_normals.jpg",
+     assetWoodheadNormals,
      &texWoodheadNormals,
      nullptr,
      nullptr,
      {1, 0}},
     {"texWoodheadColors",
      CONTENT_JPEG,
-     "data/woodhead_colors.jpg",
+     assetWoodheadColors,
      &texWoodheadColors,
      nullptr,
      nullptr,
      {1, 0}},
-    {"texForest", CONTENT_JPEG, "data/forest.jpg", &texForest, nullptr, nullptr, {1, 0}},
-    {"texOvi", CONTENT_JPEG, "data/ovi.jpg", &texOvi, nullptr, nullptr, {1, 0}},
-    {"texCrack", CONTENT_JPEG, "data/crack.jpg", &texCrack, nullptr, nullptr, {1, 0}},
-    {"texAarghColors",
-     CONTENT_JPEG,
-     "data/aargh_colors.jpg",
-     &texAarghColors,
-     nullptr,
-     nullptr,
-     {1, 0}},
+    {"texForest", CONTENT_JPEG, assetForest, &texForest, nullptr, nullptr, {1, 0}},
+    {"texOvi", CONTENT_JPEG, assetOvi, &texOvi, nullptr, nullptr, {1, 0}},
+    {"texCrack", CONTENT_JPEG, assetCrack, &texCrack, nullptr, nullptr, {1, 0}},
+    {"texAarghColors", CONTENT_JPEG, assetAarghColors, &texAarghColors, nullptr, nullptr, {1, 0}},
     {"texAarghNormals",
      CONTENT_JPEG,
-     "data/aargh_normals.jpg",
+     assetAarghNormals,
      &texAarghNormals,
      nullptr,
      nullptr,
      {1, 0}},
     {"texTreeeNormals",
      CONTENT_JPEG,
-     "data/treee_normals.jpg",
+     assetTreeeNormals,
      &texTreeeNormals,
      nullptr,
      nullptr,
      {1, 0}},
     // Stored top row first, drawn with t running upward: a negative t factor shows them
     // the right way up.
-    {"texLogo", CONTENT_JPEG, "data/sorven_logo.jpg", &texLogo, nullptr, nullptr, {-1, 0}},
-    {"texCredits", CONTENT_JPEG, "data/sorven_credits.jpg", &texCredits, nullptr, nullptr, {-1, 0}},
-    {"texTreepart",
-     CONTENT_JPEG_ALPHA,
-     "data/treepart.jpg",
-     &texTreepart,
-     nullptr,
-     nullptr,
-     {1, 0}},
-    {"texGradient",
-     CONTENT_JPEG,
-     "data/tolmi_gradient.jpg",
-     &texGradient,
-     nullptr,
-     nullptr,
-     {1, 0}},
+    {"texLogo", CONTENT_JPEG, assetSorvenLogo, &texLogo, nullptr, nullptr, {-1, 0}},
+    {"texCredits", CONTENT_JPEG, assetSorvenCredits, &texCredits, nullptr, nullptr, {-1, 0}},
+    {"texTreepart", CONTENT_JPEG_ALPHA, assetTreepart, &texTreepart, nullptr, nullptr, {1, 0}},
+    {"texGradient", CONTENT_JPEG, assetTolmiGradient, &texGradient, nullptr, nullptr, {1, 0}},
     {"renderTargets", CONTENT_RENDER_TARGETS, nullptr, nullptr, &renderTargets, nullptr, {0, 0}},
     {"texScreen", CONTENT_SCREEN, nullptr, &texScreen, nullptr, nullptr, {0, 0}},
     {"meshSphere", CONTENT_SPHERE, nullptr, nullptr, nullptr, &meshSphere, {0, 0}},
@@ -139,14 +129,25 @@ const ContentItem showContent[] = {
     {"meshModel5", CONTENT_MODEL, nullptr, nullptr, nullptr, &meshModel5, {4, 0}},
     {"meshModel6", CONTENT_MODEL, nullptr, nullptr, nullptr, &meshModel6, {5, 0}},
     {"meshModel7", CONTENT_MODEL, nullptr, nullptr, nullptr, &meshModel7, {6, 0}},
-    {"music", CONTENT_MUSIC, musicAsset, nullptr, nullptr, nullptr, {0, 0}},
+    {"music", CONTENT_MUSIC, assetPiisi, nullptr, nullptr, nullptr, {0, 0}},
 };
 const int showContentCount = (int)(sizeof showContent / sizeof showContent[0]);
-const char* const showMusicPath = musicAsset;
+const char* const showMusicPath = assetPiisi;
 
 void useShowDatafile() {
     datafileDirectory = showDatafileDirectory;
     datafileEntryCount = showDatafileEntryCount;
+}
+
+// The overlay's two canvases are built just before the table (brixInitOverlay).
+enum { OVERLAY_LOADING_STEPS = 2 };
+
+int showLoadingStepTotal() {
+    int steps = OVERLAY_LOADING_STEPS;
+    for (int i = 0; i < showContentCount; i++)
+        steps +=
+            showContent[i].kind != CONTENT_RENDER_TARGETS && showContent[i].kind != CONTENT_MUSIC;
+    return steps;
 }
 
 void buildContentItem(const ContentItem& item) {

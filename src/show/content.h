@@ -70,6 +70,12 @@ extern const ContentItem showContent[];
 extern const int showContentCount;
 // The music's asset path, from the table.
 extern const char* const showMusicPath;
+// Every member of the show's archive, in archive order (show/asset_list.inc).
+extern const char* const showAssets[];
+extern const int showAssetCount;
+// The loading bar's steps of a start: the overlay's two canvases, then one per texture
+// and mesh of the table (the render-target chain and the music make none).
+int showLoadingStepTotal();
 
 // The archive directory the packer generated for this show.
 extern const DatafileEntry showDatafileDirectory[];

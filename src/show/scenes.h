@@ -18,12 +18,12 @@ void sceneWoodhead(float localTime, float showTime, uint32_t flags, const Textur
 void sceneTreehand(float localTime, float showTime, uint32_t flags, const Texture* target);
 void sceneAargh(float localTime, float showTime, uint32_t flags, const Texture* target);
 
-// The cameras of the scenes, from local time a, the band-2 beat count n2 and, for the
-// opening, the show time b, band 1's level and the frame's random draw r.
-Camera twistheadCamera(float a, float b, float L1, float r);
-Camera twirlfaceCamera(float a, int n2);
-Camera woodheadCamera(float a, int n2);
-Camera treehandCamera(float a, int n2);
-Camera aarghCamera(float a, int n2);
-// The picture laid over the opening at show time b: the logo, the credits or none.
-const Texture* twistheadOverlayImage(float b);
+// The cameras of the scenes, from the scene's local time and the band-2 beat count and,
+// for the opening, the show time, band 1's level and the frame's random draw (the shake).
+Camera twistheadCamera(float localTime, float showTime, float band1Level, float shake);
+Camera twirlfaceCamera(float localTime, int band2Beats);
+Camera woodheadCamera(float localTime, int band2Beats);
+Camera treehandCamera(float localTime, int band2Beats);
+Camera aarghCamera(float localTime, int band2Beats);
+// The picture laid over the opening at a show time: the logo, the credits or none.
+const Texture* twistheadOverlayImage(float showTime);

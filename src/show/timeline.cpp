@@ -14,16 +14,16 @@
 #include "show/scenes.h"
 #include "core/math.h"
 
-SceneFunction showSceneAt(float t, int beatCount2, float* localTime) {
-    if (t < 8.0f) {
-        *localTime = t;
+SceneFunction showSceneAt(float showTime, int band2Beats, float* localTime) {
+    if (showTime < showSections.middle) {
+        *localTime = showTime;
         return sceneTwisthead;
     }
-    if (t < 27.0f) {
-        *localTime = t - 8.0f;
+    if (showTime < showSections.closing) {
+        *localTime = showTime - showSections.middle;
         // Each run of 40 band-2 beats shows one scene; the four take turns.
-        int k = (int)((double)beatCount2 * 0.025);
-        switch (k % 4) {
+        int turn = (int)((double)band2Beats * 0.025);
+        switch (turn % 4) {
         case 0:
             return sceneAargh;
         case 1:
@@ -34,14 +34,14 @@ SceneFunction showSceneAt(float t, int beatCount2, float* localTime) {
             return sceneTwirlface;
         }
     }
-    *localTime = t - 27.0f;
+    *localTime = showTime - showSections.closing;
     return sceneTwisthead;
 }
 
 // A full-screen film grain of noise at a random offset, as bright as band 1 is loud.
-static void drawGrain(float t, float L1) {
-    float f = t < 8.0f ? 0.25f : 0.15f;
-    float d = L1 * f * 0.25f;
+static void drawGrain(float showTime, float band1Level) {
+    float strength = showTime < showSections.middle ? 0.25f : 0.15f;
+    float level = band1Level * strength * 0.25f;
     float r1 = brixRandomFloat();
     float r2 = brixRandomFloat();
     brixSetOrtho2D();
@@ -55,7 +55,7 @@ static void drawGrain(float t, float L1) {
     brixSetRenderFlags(BRIX_RF_BLEND_ADD | BRIX_RF_NO_DEPTH | BRIX_RF_NO_CULL | BRIX_TU_NEAREST);
     brixDisable(BRIX_CAP_LIGHTING);
     brixDisable(BRIX_CAP_FOG);
-    brixColor4f(d, d, d, d);
+    brixColor4f(level, level, level, level);
     brixBegin(BRIX_POLYGON);
     brixTexCoord2f(r1, r2 + 1.0f);
     brixVertex2f(-1.0f, -1.0f);
@@ -73,15 +73,15 @@ void renderShowFrame(const MusicMoment& moment) {
     renderShowFrameAt(moment.patterns);
 }
 
-void renderShowFrameAt(float t) {
-    float L1 = bandLevel[1];
+void renderShowFrameAt(float showTime) {
+    float band1Level = bandLevel[1];
 
-    float local;
-    SceneFunction scene = showSceneAt(t, beatCount[2], &local);
-    scene(local, t, 0, &renderTargets->levels[0]);
+    float localTime;
+    SceneFunction scene = showSceneAt(showTime, beatCount[2], &localTime);
+    scene(localTime, showTime, 0, &renderTargets->levels[0]);
 
     glowChainPass(renderTargets, 1, 2.0f, 5, texGradient);
-    const bool tiles = t >= 18.0f;
+    const bool tiles = showTime >= showSections.tiles;
     if (tiles && brixUseFramebuffers()) {
         // The chain composed straight into texScreen, which is then drawn back over the
         // letterbox: what the capture of a corner compose puts there, without the copy.
@@ -111,11 +111,11 @@ void renderShowFrameAt(float t) {
 
     if (tiles) {
         // Dissolve the composed picture into leaf tiles.
-        float g = brixSaturate((t - 18.0f) * 0.25f);
-        float h = brixSaturate((t - 22.0f) * 0.25f);
-        float j = brixSaturate(h * L1 * 0.5f);
-        tileScatterPass(texScreen, texTreepart, 64, 32, 0.15f, j * 0.2f, 0.0f, 0.05f, g,
-                        BRIX_RF_BLEND_ALPHA | BRIX_RF_NO_DEPTH | BRIX_RF_NO_CULL);
+        float dissolve = brixSaturate((showTime - showSections.tiles) * 0.25f);
+        float scatterIn = brixSaturate((showTime - showSections.tileScatter) * 0.25f);
+        float scatter = brixSaturate(scatterIn * band1Level * 0.5f);
+        tileScatterPass(texScreen, texTreepart, 64, 32, 0.15f, scatter * 0.2f, 0.0f, 0.05f,
+                        dissolve, BRIX_RF_BLEND_ALPHA | BRIX_RF_NO_DEPTH | BRIX_RF_NO_CULL);
     }
-    drawGrain(t, L1);
+    drawGrain(showTime, band1Level);
 }

@@ -11,29 +11,30 @@
 
 using namespace scene;
 
-Camera treehandCamera(float a, int n2) {
+Camera treehandCamera(float localTime, int band2Beats) {
     // The swing phases jump at every band-2 beat and every whole pattern.
-    float Z = 4.0f + sinf(1.5f * pi * a);
-    int k = (int)((float)n2 + a);
+    float swing = 4.0f + sinf(1.5f * pi * localTime);
+    int jump = (int)((float)band2Beats + localTime);
     Camera cam = brixDefaultCamera(2.0f);
-    cam.eye = brixMakeVec3(Z * sinf(0.472f * a + 0.25f * (float)k),
-                           3.0f * sinf(0.971f * a + (float)k) - 1.0f, -5.0f);
+    cam.eye = brixMakeVec3(swing * sinf(0.472f * localTime + 0.25f * (float)jump),
+                           3.0f * sinf(0.971f * localTime + (float)jump) - 1.0f, -5.0f);
     cam.target = brixMakeVec3(0.0f, -1.0f, -0.5f);
     cam.fov = 60.0f;
     cam.zNear = 0.1f;
     cam.zFar = 50.0f;
     cam.shift = brixMakeVec3(-0.2f, 0.0f, 0.0f);
-    cam.roll = 20.0f * sinf(0.5f * pi * a + (float)k);
+    cam.roll = 20.0f * sinf(0.5f * pi * localTime + (float)jump);
     return cam;
 }
 
-void sceneTreehand(float a, float, uint32_t flags, const Texture* target) {
-    float L0 = bandLevel[0], L2 = bandLevel[2];
-    int n2 = beatCount[2];
-    Vec3 v = {sinf(2.0f * pi * a + pi * L2), cosf(2.0f * pi * a + pi * L2), 0.5f * L0 - 1.0f};
+void sceneTreehand(float localTime, float, uint32_t flags, const Texture* target) {
+    float band0Level = bandLevel[0], band2Level = bandLevel[2];
+    int band2Beats = beatCount[2];
+    Vec3 light = {sinf(2.0f * pi * localTime + pi * band2Level),
+                  cosf(2.0f * pi * localTime + pi * band2Level), 0.5f * band0Level - 1.0f};
     if (!(flags & SCENE_KEEP_FRAME)) brixBeginFrame(&colorBlack);
 
-    Camera cam = treehandCamera(a, n2);
+    Camera cam = treehandCamera(localTime, band2Beats);
     currentTarget = target;
     if (!(flags & SCENE_KEEP_CAMERA)) brixApplyCamera(&cam);
 
@@ -55,7 +56,7 @@ void sceneTreehand(float a, float, uint32_t flags, const Texture* target) {
 
     brixRotatef(180.0f, 0.0f, 0.0f, 1.0f);
     setTexGenPlanes(1, 0, 0, 1, 0, 0, 1, 1);
-    setLightColour(v);
+    setLightColour(light);
     brixBindLayers(texNoiseDark, BRIX_TU_NEAREST | BRIX_TU_EYE_LINEAR, texTreehandNormals, 0,
                    texMarble, BRIX_TU_OBJECT_LINEAR, nullptr, 0, BRIX_COMBINE_DOT3,
                    BRIX_COMBINE_MODULATE, BRIX_COMBINE_REPLACE);

@@ -11,29 +11,30 @@
 
 using namespace scene;
 
-Camera twirlfaceCamera(float a, int n2) {
-    float z = 1.5f + 0.5f * sinf(pi * a);
+Camera twirlfaceCamera(float localTime, int band2Beats) {
+    float distance = 1.5f + 0.5f * sinf(pi * localTime);
     // Every band-2 beat moves the eye to the next point of a Lissajous curve.
     Camera cam = brixDefaultCamera(2.0f);
-    cam.eye = brixMakeVec3(0.8f * sinf(3.51f * (float)n2), 0.3f * sinf(5.19f * (float)n2), -z);
+    cam.eye = brixMakeVec3(0.8f * sinf(3.51f * (float)band2Beats),
+                           0.3f * sinf(5.19f * (float)band2Beats), -distance);
     cam.fov = 60.0f;
     cam.shift = brixMakeVec3(0.3f, 0.0f, 0.0f);
-    cam.roll = 20.0f * sinf(0.5f * pi * a);
+    cam.roll = 20.0f * sinf(0.5f * pi * localTime);
     return cam;
 }
 
-void sceneTwirlface(float a, float, uint32_t flags, const Texture* target) {
-    float L0 = bandLevel[0], L1 = bandLevel[1], L3 = bandLevel[3];
-    int n2 = beatCount[2];
-    Vec3 v = {2.0f * L1 - 2.0f, 1.0f - L0, -1.0f};
-    float g = brixSaturate(0.2f * L3);
+void sceneTwirlface(float localTime, float, uint32_t flags, const Texture* target) {
+    float band0Level = bandLevel[0], band1Level = bandLevel[1], band3Level = bandLevel[3];
+    int band2Beats = beatCount[2];
+    Vec3 light = {2.0f * band1Level - 2.0f, 1.0f - band0Level, -1.0f};
+    float brightness = brixSaturate(0.2f * band3Level);
     if (!(flags & SCENE_KEEP_FRAME)) brixBeginFrame(&colorBlack);
 
-    Camera cam = twirlfaceCamera(a, n2);
+    Camera cam = twirlfaceCamera(localTime, band2Beats);
     currentTarget = target;
     if (!(flags & SCENE_KEEP_CAMERA)) brixApplyCamera(&cam);
 
-    brixColor4f(g, g, g, 1.0f);
+    brixColor4f(brightness, brightness, brightness, 1.0f);
     brixBindTexture(texOvi, 0);
     brixSetRenderFlags(BRIX_RF_NO_CULL | BRIX_RF_NO_DEPTH);
     static const float backdrop[4][5] = {
@@ -42,7 +43,7 @@ void sceneTwirlface(float a, float, uint32_t flags, const Texture* target) {
 
     brixRotatef(180.0f, 0.0f, 0.0f, 1.0f);
     setTexGenPlanes(1, 0, 0, 1, 0, 1, 0, 1);
-    setLightColour(v);
+    setLightColour(light);
     brixBindLayers(texNoiseDark, BRIX_TU_NEAREST | BRIX_TU_EYE_LINEAR, texTwirlfaceNormals, 0,
                    texEnvi, BRIX_TU_SPHERE_MAP, texMarble, BRIX_TU_OBJECT_LINEAR, BRIX_COMBINE_DOT3,
                    BRIX_COMBINE_ADD_SIGNED, BRIX_COMBINE_MODULATE);

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/app.h"
 #include "audio/music.h"
 #include "audio/stream.h"
 #include "ogg_fixture.h"
@@ -22,7 +21,7 @@ class Music : public testing::Test {
         std::string path = testToneOgg(seconds, toneHz, 0.5f);
         ASSERT_FALSE(path.empty());
         heldTime = 0.0f;
-        brixMusicStart(path.c_str(), 200.0f, loop, brixMusicCallback);
+        brixMusicStart(path.c_str(), 200.0f, loop, countMusicEnd);
         ASSERT_NE(musicStream, nullptr);
         startMs = sysMilliseconds();
     }
@@ -124,34 +123,34 @@ TEST_F(Music, AMomentsTimeIsThatOfItsPosition) {
 
 TEST_F(Music, EndOfTheStreamNotifiesOnce) {
     start(0.5, 0);
-    int quitBefore = quitCounter;
+    int quitBefore = musicEnds;
     sysSleep(300);
-    EXPECT_EQ(quitCounter, quitBefore) << "notified before the end";
+    EXPECT_EQ(musicEnds, quitBefore) << "notified before the end";
     double deadline = sysMilliseconds() + 1000.0;
-    while (quitCounter == quitBefore && sysMilliseconds() < deadline)
+    while (musicEnds == quitBefore && sysMilliseconds() < deadline)
         sysSleep(5);
-    EXPECT_EQ(quitCounter, quitBefore + 1);
+    EXPECT_EQ(musicEnds, quitBefore + 1);
     // The last sample has been heard by then, not merely decoded.
     EXPECT_GE(sysMilliseconds() - startMs, 480.0);
     EXPECT_EQ(streamMs(), lengthMs());
     sysSleep(100);
-    EXPECT_EQ(quitCounter, quitBefore + 1);
+    EXPECT_EQ(musicEnds, quitBefore + 1);
 }
 
 TEST_F(Music, SeekPastTheEndEndsTheMusic) {
     start(140.0, 0);
-    int quitBefore = quitCounter;
+    int quitBefore = musicEnds;
     brixMusicSeek(100.0f); // 480 s
     double deadline = sysMilliseconds() + 500.0;
-    while (quitCounter == quitBefore && sysMilliseconds() < deadline)
+    while (musicEnds == quitBefore && sysMilliseconds() < deadline)
         sysSleep(5);
-    EXPECT_EQ(quitCounter, quitBefore + 1);
+    EXPECT_EQ(musicEnds, quitBefore + 1);
     EXPECT_EQ(streamMs(), lengthMs());
 }
 
 TEST_F(Music, LoopModeStartsAgainFromZeroWithoutEnding) {
     start(0.5, 1);
-    int quitBefore = quitCounter;
+    int quitBefore = musicEnds;
     int previous = 0, wrappedTo = -1;
     while (wrappedTo < 0 && sysMilliseconds() - startMs < 1500.0) {
         int t = streamMs();
@@ -168,7 +167,7 @@ TEST_F(Music, LoopModeStartsAgainFromZeroWithoutEnding) {
     brixMusicSeek(1.0f);
     EXPECT_EQ(streamMs(), 0);
     sysSleep(200);
-    EXPECT_EQ(quitCounter, quitBefore);
+    EXPECT_EQ(musicEnds, quitBefore);
 }
 
 TEST_F(Music, SpectrumIsOfWhatIsHeard) {

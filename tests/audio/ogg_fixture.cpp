@@ -128,3 +128,10 @@ std::string testToneOgg(double seconds, double frequency, float amplitude) {
     OggLink link = {2, 44100, seconds, frequency, amplitude, 0};
     return testOggFile(name, encodeOgg(&link, 1));
 }
+
+std::atomic<int> musicEnds{0};
+
+int countMusicEnd(void*, void* data, int, int) {
+    if (data == nullptr) musicEnds++;
+    return 1;
+}

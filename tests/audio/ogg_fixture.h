@@ -2,6 +2,7 @@
 // directory (the same bytes every time, so concurrent test processes may share them).
 #pragma once
 
+#include <atomic>
 #include <string>
 
 // A stereo 44100 Hz sine of `frequency` Hz and peak `amplitude` on both channels, lasting
@@ -24,3 +25,8 @@ struct OggLink {
 std::string encodeOgg(const OggLink* links, int count);
 // Writes bytes to the build directory under `name`; returns the path ("" on failure).
 std::string testOggFile(const std::string& name, const std::string& bytes);
+
+// The music's end as a host hears of it: the stream callback raises musicEnds (on the
+// audio thread) at the end of the music, and touches nothing else.
+extern std::atomic<int> musicEnds;
+int countMusicEnd(void* stream, void* data, int length, int user);

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
 #include "core/error.h"
 #include "audio/music.h"
 #include "audio/reader.h"
@@ -240,7 +239,7 @@ TEST(MusicErrors, UnsupportedStreamIsFatalWithItsReason) {
     const OggLink links[] = {{2, 44100, 0.2, 441.0, 0.5f, 0}, {1, 44100, 0.2, 441.0, 0.5f, 900}};
     std::string path = testOggFile("rate_900.ogg", encodeOgg(links, 2));
     ASSERT_FALSE(path.empty());
-    EXPECT_EXIT(brixMusicStart(path.c_str(), 200.0f, 0, brixMusicCallback),
+    EXPECT_EXIT(brixMusicStart(path.c_str(), 200.0f, 0, countMusicEnd),
                 testing::ExitedWithCode(FATAL_EXIT_CODE),
                 "rate_900.ogg: unsupported sample rate 900 Hz in link 2");
 }
@@ -254,10 +253,10 @@ TEST(MusicErrors, DamagedMusicEndsTheShowWithAWarning) {
     ASSERT_FALSE(path.empty());
     EXPECT_EXIT(
         {
-            int quitBefore = quitCounter;
-            brixMusicStart(path.c_str(), 200.0f, 1, brixMusicCallback);
+            int quitBefore = musicEnds;
+            brixMusicStart(path.c_str(), 200.0f, 1, countMusicEnd);
             double deadline = sysMilliseconds() + 10000.0;
-            while (quitCounter == quitBefore && sysMilliseconds() < deadline)
+            while (musicEnds == quitBefore && sysMilliseconds() < deadline)
                 sysSleep(5);
             brixMusicStop();
             exit(0);

@@ -1,6 +1,6 @@
 # Closing the show window (a window manager's close request) ends the show with exit
 # code 0.
-. "$(dirname "$0")/../dialog/program_lib.sh"
+. "$(dirname "$0")/program_lib.sh"
 start_show
 wait_dialog
 keys space Tab Tab space Tab Tab Tab space

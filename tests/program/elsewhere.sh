@@ -1,7 +1,7 @@
 # Started from a folder that holds nothing of the show, with the options that skip the
 # dialog: the show finds datafile.dat beside its executable and runs in an 800 x 600
 # window (not a mode of the virtual screen: windows take any size).
-. "$(dirname "$0")/../dialog/program_lib.sh"
+. "$(dirname "$0")/program_lib.sh"
 SHOW_DIR=$WORK/elsewhere
 mkdir -p "$SHOW_DIR"
 SHOW_ARGS=(--no-dialog --windowed --mode 800x600)

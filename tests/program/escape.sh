@@ -1,5 +1,5 @@
 # Run with the first mode, windowed: Escape during the show ends it with exit code 0.
-. "$(dirname "$0")/../dialog/program_lib.sh"
+. "$(dirname "$0")/program_lib.sh"
 start_show
 wait_dialog
 keys space Tab Tab space Tab Tab Tab space # the mode; "Fullscr" and "FSAA" cleared

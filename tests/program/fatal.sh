@@ -2,7 +2,7 @@
 # another) the first archive asset is fatal: a box captioned "SORVEN 02" that waits for
 # the viewer, the message naming every place looked at and why each failed on stderr
 # too, then a non-zero exit with the display given back.
-. "$(dirname "$0")/../dialog/program_lib.sh"
+. "$(dirname "$0")/program_lib.sh"
 installed=$INSTALLED_DATA # the data folder of the configured prefix
 [ -e "$installed/datafile.dat" ] && skip "a show is installed at $installed"
 mkdir -p "$WORK/bin" "$WORK/run"

@@ -4,7 +4,7 @@
 # no file written or changed in the working directory.
 #   faults.sh SHOW BUILD SHOT_ROWS CASE
 # $HIDE_GL names the extension filter library, $OGG_CHAIN the chained-Ogg writer.
-. "$(dirname "$0")/../dialog/program_lib.sh"
+. "$(dirname "$0")/program_lib.sh"
 CASE=$4
 SOURCE_BUILD=$BUILD
 [ -s "$SOURCE_BUILD/datafile.dat" ] || skip "content missing"
@@ -137,7 +137,7 @@ expect_restored() {
     done
     [ ! -e "/proc/$GUARDIAN" ] || fail "the display guardian outlived the show"
     if [ "$1" = guardian ]; then
-        grep -q "display mode restored after an abnormal end" "$WORK/show.err" ||
+        grep -qx "SORVEN 02: display mode restored after an abnormal end" "$WORK/show.err" ||
             fail "the guardian did not restore the mode"
     else
         ! grep -q "restored after an abnormal end" "$WORK/show.err" ||
@@ -290,6 +290,12 @@ hide_*)
         run_defaults
         dismiss_warning
         wait_frames || fail "no frames"
+        # One warning, and the show stays in its first window: no multisample one.
+        [ -n "$(visible '^SORVEN 02$')" ] && [ -z "$(visible '^SORVEN 02 $')" ] ||
+            fail "not the first window alone"
+        [ "$(grep -c warning "$WORK/show.err")" = 1 ] || fail "not exactly one warning"
+        grep -qx "SORVEN 02: warning: Your display adapter does not support $extension, FSAA is disabled" \
+            "$WORK/show.err" || fail "warning text"
         kill -TERM "$(cat "$WORK/show.pid")"
         expect_end 0 "does not support $extension, FSAA is disabled"
         ;;

@@ -2,7 +2,7 @@
 # its icon, the AppStream metadata, the manual page, the licence and the changelog land
 # under it, and the installed show runs from any folder (here the prefix's
 # parent), finding its data in <prefix>/share/sorven02.
-. "$(dirname "$0")/../dialog/program_lib.sh"
+. "$(dirname "$0")/program_lib.sh"
 PREFIX=$WORK/prefix
 "$CMAKE" --install "$BUILD" --prefix "$PREFIX" >"$WORK/install.log" 2>&1 ||
     fail "install failed: $(cat "$WORK/install.log")"

@@ -4,7 +4,7 @@
 # recommends the recorder's, which are loaded only when recording. It passes review:
 # lintian without errors or warnings, the metadata and the desktop entry validate, and
 # the manual page formats without warnings and lists every option of --help.
-. "$(dirname "$0")/../dialog/program_lib.sh"
+. "$(dirname "$0")/program_lib.sh"
 (cd "$BUILD" && "$CPACK" -G DEB -B "$WORK/package") >"$WORK/cpack.log" 2>&1 ||
     fail "cpack failed: $(cat "$WORK/cpack.log")"
 deb=$(ls "$WORK"/package/sorven02_*.deb 2>/dev/null | head -1)

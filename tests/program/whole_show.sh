@@ -1,7 +1,7 @@
 # The whole show from the archive to the end of the music, in full screen with FSAA: each
 # pattern is shown for a moment (Page Down jumps to the next one), and the end of the
 # music ends the program with exit code 0.
-. "$(dirname "$0")/../dialog/program_lib.sh"
+. "$(dirname "$0")/program_lib.sh"
 start_show
 wait_dialog
 keys space Return

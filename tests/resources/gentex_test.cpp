@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/app.h"
+#include "core/settings.h"
 #include "fixtures.h"
 #include "gl_context.h"
 #include "render/frame.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/app.h"
+#include "core/settings.h"
 #include "fixtures.h"
 #include "gl_context.h"
 #include "render/frame.h"
@@ -43,23 +43,25 @@ Bar measureBar() {
     return bar;
 }
 
-TEST_F(LoadingTest, BarGrowsByOneThirtyThirdPerStep) {
+TEST_F(LoadingTest, BarGrowsByOneStepOfTheGivenTotal) {
     ASSERT_EQ(screenWidth, 640);
     ASSERT_EQ(currentTarget, nullptr);
     int saved = loadingStep;
     // 4:3 in the test window: the 16:9 picture is the band of rows 60..419 (360 tall),
-    // the bar 5 % of it (18 rows) centred in it.
+    // the bar 5 % of it (18 rows) centred in it. A total of 0 (no host count) draws an
+    // empty bar rather than dividing by it.
     struct Case {
-        int step, columns;
-    } cases[] = {{0, 0}, {1, 19}, {16, 310}, {32, 620}, {33, 640}, {40, 640}};
+        int total, step, columns;
+    } cases[] = {{33, 0, 0},    {33, 1, 19},  {33, 16, 310}, {33, 32, 620}, {33, 33, 640},
+                 {33, 40, 640}, {10, 5, 320}, {10, 9, 576},  {0, 5, 0}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.step);
+        SCOPED_TRACE(testing::Message() << c.step << " of " << c.total);
         loadingStep = c.step;
-        brixLoadingStep();
+        brixLoadingStep(c.total);
         EXPECT_EQ(loadingStep, c.step + 1);
         Bar bar = measureBar();
         EXPECT_NEAR(bar.columns, c.columns, 1);
-        if (c.step > 0) {
+        if (c.columns > 0) {
             EXPECT_NEAR(bar.rows, 18, 1);
             EXPECT_NEAR(bar.firstRow, 231, 1);
         }
@@ -79,7 +81,7 @@ TEST_F(LoadingTest, DoesNothingOnceTheShowRuns) {
     glClear(GL_COLOR_BUFFER_BIT);
     int saved = loadingStep;
     showStarted = 1;
-    brixLoadingStep();
+    brixLoadingStep(33);
     showStarted = 0;
     EXPECT_EQ(loadingStep, saved);
     std::vector<unsigned char> px = testReadPixels(320, 240, 1, 1);

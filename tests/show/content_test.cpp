@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
+#include "devtools/overlay.h"
 #include "fixtures.h"
 #include "resources/archive.h"
 #include "show/content.h"
@@ -14,6 +17,38 @@ namespace {
 
 using ContentTest = GLTest;
 
+// The show's archive as the packer wrote it: the compiled-in directory matches the file.
+TEST(ShowArchive, OffsetsFollowFromSizes) {
+    uint32_t offset = 0;
+    for (int i = 0; i < datafileEntryCount; i++) {
+        EXPECT_EQ(datafileDirectory[i].offset, offset) << datafileDirectory[i].name;
+        offset += datafileDirectory[i].size;
+    }
+    FILE* f = fopen("datafile.dat", "rb"); // the real archive, in the build directory
+    ASSERT_NE(f, nullptr);
+    fseek(f, 0, SEEK_END);
+    EXPECT_EQ((uint32_t)ftell(f), offset);
+    fclose(f);
+}
+
+// The archive's member list and the table's rows are one set: every member is the asset
+// of exactly one row (the packer packs what the list names), every row's asset a member.
+TEST(ContentTable, UsesEveryArchiveMemberOnce) {
+    for (int a = 0; a < showAssetCount; a++) {
+        int rows = 0;
+        for (int i = 0; i < showContentCount; i++)
+            rows += showContent[i].asset && strcmp(showContent[i].asset, showAssets[a]) == 0;
+        EXPECT_EQ(rows, 1) << showAssets[a];
+    }
+    for (int i = 0; i < showContentCount; i++) {
+        if (!showContent[i].asset) continue;
+        bool listed = false;
+        for (int a = 0; a < showAssetCount; a++)
+            listed = listed || strcmp(showContent[i].asset, showAssets[a]) == 0;
+        EXPECT_TRUE(listed) << showContent[i].name;
+    }
+}
+
 // The whole precalculation against the real archive (the tests run in the build
 // directory, next to datafile.dat), once all assets exist.
 TEST_F(ContentTest, BuildsEveryItemInOrder) {
@@ -21,10 +56,13 @@ TEST_F(ContentTest, BuildsEveryItemInOrder) {
         if (showContent[i].asset && !brixFindAsset(showContent[i].asset))
             FAIL() << showContent[i].asset << " is not in the archive";
 
-    randomState = 0;
+    // The bar's count is the steps a start really makes: the overlay's, then the table's.
     int before = loadingStep;
+    brixInitOverlay();
+    randomState = 0;
     buildShowContent();
-    EXPECT_EQ(loadingStep, before + 31) << "31 steps; the overlay's two make 33";
+    EXPECT_EQ(loadingStep - before, showLoadingStepTotal());
+    EXPECT_EQ(showLoadingStepTotal(), 33) << "the loading bar's published count";
 
     for (int i = 0; i < showContentCount; i++) {
         const ContentItem& item = showContent[i];

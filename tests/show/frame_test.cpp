@@ -17,26 +17,8 @@
 namespace {
 
 bool allAssetsPacked() {
-    static const char* const names[] = {"data/aargh_colors.jpg",
-                                        "data/aargh_normals.jpg",
-                                        "data/crack.jpg",
-                                        "data/envi.jpg",
-                                        "data/forest.jpg",
-                                        "data/tolmi_gradient.jpg",
-                                        "data/marble.jpg",
-                                        "data/sorven_credits.jpg",
-                                        "data/sorven_logo.jpg",
-                                        "data/ovi.jpg",
-                                        "data/piisi.ogg",
-                                        "data/treee_normals.jpg",
-                                        "data/treehand_normals.jpg",
-                                        "data/treepart.jpg",
-                                        "data/twirlface_normals.jpg",
-                                        "data/twisthead_normals.jpg",
-                                        "data/woodhead_colors.jpg",
-                                        "data/woodhead_normals.jpg"};
-    for (const char* n : names)
-        if (!brixFindAsset(n)) return false;
+    for (int i = 0; i < showAssetCount; i++)
+        if (!brixFindAsset(showAssets[i])) return false;
     return true;
 }
 

@@ -6,19 +6,32 @@
 
 #include <cstdlib>
 
-#include "app/app.h"
-#include "app/extensions.h"
-#include "app/window.h"
-#include "render/glext.h"
+#include "core/hooks.h"
+#include "core/settings.h"
+#include "platform/platform.h"
 #include "render/gl.h"
-#include "core/math.h"
+#include "render/glext.h"
+#include "resources/loading.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
-// Every test program runs with the show's hooks (archive, message boxes, loading bar),
-// as the show itself does.
-static const bool hostHooksSet = (brixSetHostHooks(), true);
+// The engine's tests run with a host of their own: messages on stderr as the platform
+// writes them, the loading bar stepped by every built item (33 steps a load). The show's
+// tests link show_hooks.cpp and run with the show's own hooks instead, whichever of the
+// two is set up first.
+static void testMessageBox(const char* text, const char* caption, int icon) {
+    sysMessageBox(text, caption, icon == BRIX_ICON_WARNING ? SYS_ICON_WARNING : SYS_ICON_ERROR);
+}
+static void testProgress() {
+    brixLoadingStep(33);
+}
+static const bool engineHooksSet = [] {
+    if (brixHooks.messageBox) return false;
+    brixHooks.messageBox = testMessageBox;
+    brixHooks.progress = testProgress;
+    return true;
+}();
 
 bool testOpenGL(int width, int height) {
     static bool opened = false;

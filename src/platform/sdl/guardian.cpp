@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/hooks.h"
+
 namespace {
 
 const char guardianMarker[] = "--brix-display-guardian";
@@ -199,7 +201,10 @@ int guardianStart() {
     char name[] = "sorven02 display guardian";
     char marker[sizeof guardianMarker];
     memcpy(marker, guardianMarker, sizeof marker);
-    char* args[] = {name, marker, fdText, nullptr};
+    // The guardian runs before any host hooks are set: it takes the caption along.
+    char caption[64];
+    snprintf(caption, sizeof caption, "%s", brixCaption());
+    char* args[] = {name, marker, fdText, caption, nullptr};
     pid_t pid = fork();
     if (pid == 0) {
         // Only async-signal-safe calls from here to exec. The guardian's end on fd 3 without
@@ -244,7 +249,7 @@ void guardianEnd(int restored) {
 }
 
 int guardianMain(int argc, char** argv) {
-    if (argc != 3 || strcmp(argv[1], guardianMarker) != 0) return -1;
+    if (argc != 4 || strcmp(argv[1], guardianMarker) != 0) return -1;
     int fd = atoi(argv[2]);
     prctl(PR_SET_NAME, "sorven02-guard");
     // Requests to stop are for the show (Ctrl-C reaches the whole process group): the
@@ -268,7 +273,7 @@ int guardianMain(int argc, char** argv) {
         alarm(10);
         int changed = restoreLayout(&layout);
         alarm(0);
-        if (changed) fprintf(stderr, "SORVEN 02: display mode restored after an abnormal end\n");
+        if (changed) fprintf(stderr, "%s: display mode restored after an abnormal end\n", argv[3]);
         if (byte != 'C') return 0;
         sendByte(fd, 'A'); // and on until the crashed show's socket closes
     }

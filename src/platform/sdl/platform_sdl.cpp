@@ -15,6 +15,7 @@
 #include <cstring>
 #include <deque>
 
+#include "core/hooks.h"
 #include "platform/sdl/gtk_box.h"
 #include "platform/sdl/guardian.h"
 
@@ -480,7 +481,7 @@ int sysOpenHeadless(int width, int height, int samples) {
     SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
     SysPixelFormat format = {32, 8, 16, 0, samples > 0 ? samples : 0};
     SysWindow* window =
-        sysCreateWindow("SORVEN 02", 0, 0, width, height, 0, &format, headlessWindowProc);
+        sysCreateWindow(brixCaption(), 0, 0, width, height, 0, &format, headlessWindowProc);
     if (!window) return 0;
     SysGLContext context = sysCreateGLContext(window);
     return context && sysMakeCurrent(window, context);

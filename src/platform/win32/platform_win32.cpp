@@ -14,6 +14,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/hooks.h"
+
 struct SysWindow {
     HWND window;
     HDC dc; // kept for the window's life, as the GL context draws through it
@@ -387,7 +389,7 @@ int sysOpenHeadless(int width, int height, int samples) {
     // Windows has no GL without a window: a window that is never shown stands in.
     SysPixelFormat format = {32, 8, 16, 0, samples > 0 ? samples : 0};
     SysWindow* window =
-        sysCreateWindow("SORVEN 02", 0, 0, width, height, 0, &format, headlessWindowProc);
+        sysCreateWindow(brixCaption(), 0, 0, width, height, 0, &format, headlessWindowProc);
     if (!window) return 0;
     SysGLContext context = sysCreateGLContext(window);
     return context && sysMakeCurrent(window, context);

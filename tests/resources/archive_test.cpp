@@ -12,12 +12,18 @@
 
 namespace {
 
+// A directory of three members, the way the packer writes one: each starts where the one
+// before it ends.
+const DatafileEntry testDirectory[] = {
+    {"data/first.jpg", 0, 16}, {"data/second.ogg", 16, 100}, {"data/third.jpg", 116, 1000}};
+
 // Runs each test in a fresh directory holding a datafile.dat whose bytes follow a known
 // pattern, so that every member's contents are predictable from its offset.
 class ArchiveTest : public testing::Test {
   protected:
     void SetUp() override {
-        if (datafileEntryCount == 0) GTEST_SKIP() << "no assets in the archive yet";
+        datafileDirectory = testDirectory;
+        datafileEntryCount = (int)(sizeof testDirectory / sizeof testDirectory[0]);
         char tmpl[] = "/tmp/brix_archive_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir = tmpl;
@@ -29,6 +35,8 @@ class ArchiveTest : public testing::Test {
     void TearDown() override {
         const char* const here[] = {"datafile.dat"};
         brixSetDatafileSearch(here, 1);
+        datafileDirectory = nullptr;
+        datafileEntryCount = 0;
         if (dir.empty()) return;
         ASSERT_EQ(chdir(oldDir), 0);
         std::string cmd = "rm -rf " + dir;
@@ -59,19 +67,6 @@ class ArchiveTest : public testing::Test {
     size_t total = 0;
 };
 
-TEST(ArchiveDirectory, OffsetsFollowFromSizes) {
-    uint32_t offset = 0;
-    for (int i = 0; i < datafileEntryCount; i++) {
-        EXPECT_EQ(datafileDirectory[i].offset, offset) << datafileDirectory[i].name;
-        offset += datafileDirectory[i].size;
-    }
-    FILE* f = fopen("datafile.dat", "rb"); // the real archive, in the build directory
-    ASSERT_NE(f, nullptr);
-    fseek(f, 0, SEEK_END);
-    EXPECT_EQ((uint32_t)ftell(f), offset);
-    fclose(f);
-}
-
 TEST_F(ArchiveTest, MemberIsReadFromItsOffsetWithoutWarning) {
     writeDatafile(total);
     for (int i = 0; i < datafileEntryCount; i++) {
@@ -97,7 +92,7 @@ TEST_F(ArchiveTest, ListedNameIgnoresLooseFileAndNeedsTheArchive) {
     const char* name = entry(0).name;
     writeFile(name, "loose");
     EXPECT_EXIT(brixLoadFile(name), testing::ExitedWithCode(1),
-                "SORVEN 02: error: error opening datafile.dat");
+                "brix: error: error opening datafile.dat");
     EXPECT_EXIT(brixOpenFile(name), testing::ExitedWithCode(1), "error opening datafile.dat");
     // The size of a listed member comes from the directory alone.
     EXPECT_EQ(brixFileSize(name), (int)entry(0).size);

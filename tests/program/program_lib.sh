@@ -1,9 +1,10 @@
-# Helpers for the whole-program tests of the setup dialog: the real show under Xvfb,
+# Helpers for the whole-program tests, on Linux and under Wine: the real show under Xvfb,
 # driven with the keyboard through xdotool. Every script gets the show binary, the build
 # directory (where datafile.dat lies) and the shot_rows helper; screenshots are kept in
 # <build>/test-output/dialog-shots. Exit 77 marks a test skipped (content not built yet).
-# A script may set SHOW_DIR (the working directory, default the build directory) and
-# SHOW_ARGS (the command line) before start_show.
+# A script may set SHOW_DIR (the working directory, default the build directory),
+# SHOW_ARGS (the command line) and SHOW_RUNNER (what starts the binary, e.g. wine) before
+# start_show.
 set -u
 SHOW=$1
 BUILD=$2
@@ -14,6 +15,7 @@ WORK=$(mktemp -d)
 SHOW_PID=
 SHOW_DIR=$BUILD
 SHOW_ARGS=()
+SHOW_RUNNER=()
 trap 'stop_show; rm -rf "$WORK"' EXIT
 
 fail() {
@@ -27,14 +29,14 @@ skip() {
     exit 77
 }
 
-# Starts the show in $SHOW_DIR with $SHOW_ARGS and extra environment settings "$@". A wrapper
+# Starts the show in $SHOW_DIR with $SHOW_ARGS (through $SHOW_RUNNER) and extra environment settings "$@". A wrapper
 # waits for it and leaves its exit code in $WORK/show.code, so that the code can be read
 # from any subshell (wait only works in the shell that started a process).
 start_show() {
     rm -f "$WORK/show.code" "$WORK/show.pid"
     (
         cd "$SHOW_DIR" || exit
-        env "$@" "$SHOW" "${SHOW_ARGS[@]}" >"$WORK/show.out" 2>"$WORK/show.err" &
+        env "$@" "${SHOW_RUNNER[@]}" "$SHOW" "${SHOW_ARGS[@]}" >"$WORK/show.out" 2>"$WORK/show.err" &
         echo $! >"$WORK/show.pid"
         wait $!
         echo $? >"$WORK/show.code.part"
