@@ -16,13 +16,15 @@ struct Frame {
     int beats2;
     std::string scene;
     double luma;
+    double white; // fraction of the picture at luma 250 or above
 };
 
 // Runs the frame tool on the moments and reads back its report lines.
-std::vector<Frame> renderFrames(const std::vector<std::string>& moments) {
+std::vector<Frame> renderFrames(const std::vector<std::string>& moments,
+                                const char* size = "1280x720") {
     std::string out = ::testing::TempDir() + "scene_luma.png";
     std::string cmd =
-        std::string("'") + FRAMEGEN_PROGRAM + "' --luma --size 1280x720 -o '" + out + "'";
+        std::string("'") + FRAMEGEN_PROGRAM + "' --luma --size " + size + " -o '" + out + "'";
     for (const std::string& m : moments)
         cmd += " " + m;
     std::vector<Frame> frames;
@@ -32,8 +34,9 @@ std::vector<Frame> renderFrames(const std::vector<std::string>& moments) {
     while (fgets(line, sizeof line, p)) {
         Frame f;
         float l[4];
-        if (sscanf(line, "t=%f N2=%d levels %f %f %f %f scene %31s luma %lf", &f.time, &f.beats2,
-                   &l[0], &l[1], &l[2], &l[3], scene, &f.luma) == 8) {
+        f.white = -1.0;
+        if (sscanf(line, "t=%f N2=%d levels %f %f %f %f scene %31s luma %lf white %lf", &f.time,
+                   &f.beats2, &l[0], &l[1], &l[2], &l[3], scene, &f.luma, &f.white) >= 8) {
             f.scene = scene;
             frames.push_back(f);
         }
@@ -85,6 +88,41 @@ TEST(SceneLuma, EveryMiddleSceneReadsAtAGlance) {
     }
     printf("   mean %5.1f  (Treehand under the tile field)\n", sum / 3);
     EXPECT_GE(sum / 3, 4.0) << "Treehand under the tile field";
+}
+
+// The opening's and the closing's head where the camera stands back at the edge of its
+// black fog (about 1.5 from the head, the fog's end): pattern 1 before the logo, and 28
+// to 29 before the closing backs away. There the head has to stay a dim face, not sink
+// into the black it sank to when it was lit from the side (frame means of 5 and below).
+TEST(SceneLuma, HeadReadsAtTheEdgeOfTheFog) {
+    const std::vector<std::string> moments = {"1.25", "1.5", "1.9", "28.25", "28.5", "28.9"};
+    std::vector<Frame> frames = renderFrames(moments, "320x180");
+    ASSERT_EQ(frames.size(), moments.size()) << "the frame tool did not report every frame";
+    double sum = 0.0;
+    for (const Frame& f : frames) {
+        printf("t=%6.2f luma %5.1f\n", f.time, f.luma);
+        EXPECT_EQ(f.scene, "Twisthead") << "at " << f.time;
+        EXPECT_GE(f.luma, 5.0) << "the head sinks into black at pattern " << f.time;
+        sum += f.luma;
+    }
+    EXPECT_GE(sum / frames.size(), 6.0) << "the head at the edge of the fog, on average";
+}
+
+// The logo and the credits on the claps, where band 2 drives them to their full opacity
+// and band 1 turns the light to the head's front in a close-up: the picture under the
+// letters must not blow out to white (a viewer cannot read text over white). The claps
+// fall on step 14 of every bar, 0.219 of a pattern after the bar.
+TEST(SceneLuma, LogoAndCreditsStayReadableOnTheClaps) {
+    std::vector<std::string> moments;
+    for (int bar = 8; bar < 24; bar++)
+        for (float after : {0.0f, 0.007f})
+            moments.push_back(std::to_string(bar * 0.25f + 0.222f + after));
+    std::vector<Frame> frames = renderFrames(moments, "320x180");
+    ASSERT_EQ(frames.size(), moments.size()) << "the frame tool did not report every frame";
+    for (const Frame& f : frames) {
+        ASSERT_GE(f.white, 0.0) << "the frame tool did not report the blown-out fraction";
+        EXPECT_LE(f.white, 0.02) << "blown out to white at pattern " << f.time;
+    }
 }
 
 } // namespace

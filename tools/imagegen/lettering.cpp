@@ -17,6 +17,12 @@ void addRamp(Image& dst, const Gray& mask, Rgb top, Rgb bottom, float y0, float 
     }
 }
 
+// The logo and the credits add their light over the opening's head, at up to full
+// opacity on the claps, and the glow chain squares what is bright: at full white the
+// letters over the lit forehead blow out to white and cannot be read. At this level
+// they stay clearly above the head and below that.
+const float kOverlayLevel = 0.5f;
+
 Image finishOverlay(const Image& design) {
     Image out = resizeImage(design, kOverlaySize, kOverlaySize);
     const int border = 8;
@@ -25,7 +31,10 @@ Image finishOverlay(const Image& design) {
             Rgb c = getPixel(out, x, y);
             bool edge = x < border || y < border || x >= out.w - border || y >= out.h - border;
             // Faint glow tails below one step would only add JPEG noise: cut them.
-            auto cut = [](float v) { return v < 1.5f / 255.f ? 0.f : clamp01f(v); };
+            auto cut = [](float v) {
+                v = clamp01f(v) * kOverlayLevel;
+                return v < 1.5f / 255.f ? 0.f : v;
+            };
             setPixel(out, x, y, edge ? Rgb{0, 0, 0} : Rgb{cut(c.r), cut(c.g), cut(c.b)});
         }
     return out;

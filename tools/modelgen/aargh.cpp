@@ -115,8 +115,9 @@ Vec3d paint(const HeadShape& s, Vec3d p, double occlusion) {
             c = lerp(c, eye, smoothstep(0.004, 0.0, d));
         }
     }
-    // Creases and the depth of the mouth darken; the scene has no shadows of its own.
-    return c * (0.25 + 0.75 * occlusion);
+    // Creases and the depth of the mouth darken; the scene has no shadows of its own. Not
+    // below four tenths: under the narrow lens the creases fill much of the picture.
+    return c * (0.4 + 0.6 * occlusion);
 }
 
 } // namespace

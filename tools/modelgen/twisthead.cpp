@@ -1,6 +1,6 @@
 // meshModel1: a bald human head twisted about its vertical axis. Model frame: +y up, the
 // face looking down -z, centred near the origin; shaped with a radius of about 0.5 and
-// shown at 1.3 times that.
+// shown at 1.5 times that.
 #include "common.h"
 #include "head.h"
 #include "skin.h"
@@ -18,11 +18,12 @@ Vec3d untwist(Vec3d p) {
 }
 
 const Vec3d kCentre{0, 0.02, 0.03};
-const double kShownScale = 1.3;
+const double kShownScale = 1.5;
 // Shortened normals: the DOT3 stage gives at most this much of the light, so the lit
-// side of the head stays below what the glow chain blows out to white, and the logo and
-// the credits laid over it read.
-const double kLightGain = 0.55;
+// side of the head stays below what the glow chain blows out to white when a clap turns
+// the light to the front in a close-up, and the logo and the credits laid over it read.
+// The larger head (above) keeps the far shots as bright as before.
+const double kLightGain = 0.4;
 
 } // namespace
 
@@ -55,10 +56,12 @@ bool makeTwisthead(const Outputs& out) {
     });
     relaxLattice(b, base, 12, 0.5);
     Model m = finishModel(b);
-    // Shown a third larger than it is shaped: the head sits in fog that ends 1.5 units
-    // from the eye, and at this size its face clears the fog sooner and fills more of
-    // the opening's and the closing's picture. The normal map is baked on the shaped
-    // head; a uniform scale leaves its normals as they are.
+    // Shown half again as large as it is shaped: the head sits in fog that ends 1.5
+    // units from the eye, and at this size its face clears the fog sooner and fills more
+    // of the opening's and the closing's picture when the camera stands 1.5 away. Any
+    // larger and the camera, which comes within 0.9 of the centre in the opening, would
+    // pass through the nose. The normal map is baked on the shaped head; a uniform scale
+    // leaves its normals as they are.
     Model shown = m;
     for (Vec3d& p : shown.positions)
         p = p * kShownScale;

@@ -108,12 +108,16 @@ struct Plan {
 // while the held bass under it keeps band 0 near 1 between the kicks, so the light neither
 // drops below the face nor flickers with an eighth-note bass. Over the logo and the
 // credits it stays lower, so the light grazes the head from the side and the text over
-// it reads.
+// it reads. Where the camera stands back at the edge of the fog (pattern 1, and 28 to 30
+// in the closing as it backs away) it is loud enough to bring band 1 to 0.6 or 0.7 and
+// the light round to the face the camera sees; at 1.3 band 1 stays near 0.35 and the head
+// sinks into black there. The intro's pattern 1 stays a little quieter than the closing's,
+// so that the intro still sits below the main part.
 // clang-format off
 const float lowMidLift[31] = {
-    1.3f, 1.3f, 0.6f, 0.6f, 0.6f, 0.6f, 0.8f, 0.8f, // opening: logo 2-4, credits 4-6
+    1.3f, 2.4f, 0.6f, 0.6f, 0.6f, 0.6f, 0.8f, 0.8f, // opening: logo 2-4, credits 4-6
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    1.0f, 1.0f, 1.3f, 1.0f,                         // closing
+    1.0f, 3.0f, 3.0f, 2.5f,                         // closing
 };
 // clang-format on
 
