@@ -60,6 +60,13 @@ static bool contextHasGlsl(char* why, int whySize) {
     return true;
 }
 
+// A compatibility context applies its alpha test to a program's fragments too, as a
+// fragment operation: the programs test alpha themselves, so the GL's own stays off.
+static void enterShaderBackend() {
+    glsSendsFixedState = false;
+    glDisable(GL_ALPHA_TEST);
+}
+
 void brixSelectRenderer() {
     // A new context: whatever the shader backend made belongs to the old one.
     gles2ForgetContext();
@@ -77,7 +84,10 @@ void brixSelectRenderer() {
                             "drawing with the fixed-function one\n", why);
         }
     }
-    glsSendsFixedState = !shader;
+    if (shader)
+        enterShaderBackend();
+    else
+        glsSendsFixedState = true;
 }
 
 int brixShaderRendererActive() {
@@ -103,6 +113,6 @@ int brixSwitchRenderer(int shader) {
     if (brixShaderBackendActive()) return 1;
     char why[480] = "";
     if (!contextHasGlsl(why, sizeof why)) return 0;
-    glsSendsFixedState = false;
+    enterShaderBackend();
     return 1;
 }

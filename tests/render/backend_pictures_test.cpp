@@ -19,6 +19,7 @@
 #include "gl_context.h"
 #include "render/gl.h"
 #include "render/glext.h"
+#include "render/passes.h"
 #include "render/renderer.h"
 #include "resources/archive.h"
 #include "show/content.h"
@@ -75,7 +76,7 @@ TEST_P(BackendPictures, EverySectionMatchesTheFixedPipeline) {
         {"tiles-start", 18.5f, 0},     {"tiles-aargh", 24.0f, 0},
         {"tiles-treehand", 24.0f, 40}, {"tiles-woodhead", 24.0f, 80},
         {"tiles-twirlface", 24.0f, 120}, {"closing", 29.0f, 0},
-        {"closing-fog", 30.5f, 0},
+        {"closing-fog", 29.7f, 0},
     };
     char sizeName[32];
     snprintf(sizeName, sizeof sizeName, "%dx%d", size.width, size.height);
