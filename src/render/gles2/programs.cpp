@@ -58,7 +58,7 @@ std::string genCoord(int mode, int unit, const char* plane) {
 std::string vertexBody(const Gles2Key& k) {
     std::string s;
     add(s, "attribute vec4 a_position;\nattribute vec4 a_color;\n");
-    add(s, "uniform mat4 u_mvp;\nvarying vec4 v_color;\n");
+    add(s, "uniform mat4 u_mvp;\nBRIX_COLOR_VARYING\n");
     bool eye = needsEye(k), sphere = needsSphere(k);
     if (eye) add(s, "uniform mat4 u_modelview;\n");
     if (sphere) add(s, "attribute vec3 a_normal;\nuniform mat3 u_normalMatrix;\n");
@@ -213,7 +213,7 @@ std::string unitStage(const Gles2UnitKey& k, int u) {
 
 std::string fragmentBody(const Gles2Key& k) {
     std::string s;
-    add(s, "varying vec4 v_color;\n");
+    add(s, "BRIX_COLOR_VARYING\n");
     if (k.fogMode) add(s, "varying float v_fogCoord;\nuniform vec4 u_fogColor;\n"
                           "uniform vec4 u_fogParams;\n");
     if (k.alphaFunc) add(s, "uniform float u_alphaRef;\n");
@@ -274,18 +274,26 @@ std::string fragmentBody(const Gles2Key& k) {
     return s;
 }
 
+// The vertex colour: on desktop GL 2.x the built-in colour varying, which the GL
+// interpolates as it interpolates the fixed pipeline's colour (without the perspective
+// division that a plain varying gets, so a constant colour stays exact); elsewhere a
+// plain varying.
 const char* prefix(Gles2Dialect d, bool fragment) {
     switch (d) {
     case GLES2_ES_100:
         return fragment ? "#version 100\n#ifdef GL_FRAGMENT_PRECISION_HIGH\nprecision highp "
                           "float;\n#else\nprecision mediump float;\n#endif\n"
-                        : "#version 100\n";
+                          "#define BRIX_COLOR_VARYING varying vec4 v_color;\n"
+                        : "#version 100\n#define BRIX_COLOR_VARYING varying vec4 v_color;\n";
     case GLES2_CORE_150:
         return fragment ? "#version 150\n#define varying in\n#define texture2DProj textureProj\n"
                           "out vec4 brixFragColor;\n#define gl_FragColor brixFragColor\n"
-                        : "#version 150\n#define attribute in\n#define varying out\n";
+                          "#define BRIX_COLOR_VARYING varying vec4 v_color;\n"
+                        : "#version 150\n#define attribute in\n#define varying out\n"
+                          "#define BRIX_COLOR_VARYING varying vec4 v_color;\n";
     default:
-        return "#version 110\n";
+        return fragment ? "#version 110\n#define BRIX_COLOR_VARYING\n#define v_color gl_Color\n"
+                        : "#version 110\n#define BRIX_COLOR_VARYING\n#define v_color gl_FrontColor\n";
     }
 }
 
