@@ -432,16 +432,10 @@ std::vector<Program*> programs;
 Program* current = nullptr; // the program of the last key
 bool currentBound = false;
 uint32_t keySerial = 0;     // the record's serial the current key was taken at
-bool fault = false;
-bool faultRead = false;
-
+// BRIX_RENDERER_FAULT=compile: every program fails, to exercise the fallback.
 bool faultRequested() {
-    if (!faultRead) {
-        const char* f = getenv("BRIX_RENDERER_FAULT");
-        fault = f && strcmp(f, "compile") == 0;
-        faultRead = true;
-    }
-    return fault;
+    const char* f = getenv("BRIX_RENDERER_FAULT");
+    return f && strcmp(f, "compile") == 0;
 }
 
 void fillNaN(float* v, int n) {
