@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
-#include "render/glstate.h"
+// From render/glstate.h, which this header does not include (it carries no GL).
+extern bool glsSendsFixedState;
+void glsSendFixedState();
 
 inline bool brixShaderBackendActive() {
     return !glsSendsFixedState;
@@ -14,11 +16,11 @@ inline bool brixShaderBackendActive() {
 // An immediate-mode batch: `count` vertices of `floats` floats each (the position, then
 // the colour when colourArray, then each unit's coordinates whose texCoordArray is set).
 struct BatchArrays {
-    GLenum primitive; // GL_TRIANGLES, GL_QUADS or GL_POLYGON
+    unsigned primitive; // GL_TRIANGLES, GL_QUADS or GL_POLYGON
     const float* packed;
     int floats, count;
     bool colourArray;
-    bool texCoordArray[GLS_UNITS];
+    bool texCoordArray[4]; // one a texture unit
 };
 void gl1DrawBatch(const BatchArrays& b);
 void gles2DrawBatch(const BatchArrays& b);

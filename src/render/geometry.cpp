@@ -1,6 +1,7 @@
 #include "render/geometry.h"
 
 #include "render/backend.h"
+#include "render/glstate.h"
 
 uint32_t brixCreateGeometry(const GeometryArrays* a) {
     return brixShaderBackendActive() ? gles2CreateGeometry(a) : gl1CreateGeometry(a);

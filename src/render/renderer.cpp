@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "render/backend.h"
+#include "render/glstate.h"
 #include "render/gles2/gl2.h"
 #include "render/gles2/programs.h"
 

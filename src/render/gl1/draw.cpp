@@ -1,6 +1,7 @@
 // The fixed-function backend: vertex arrays through the client state, display lists, and
 // GLU's mipmaps.
 #include "render/backend.h"
+#include "render/glstate.h"
 #include "render/geometry.h"
 
 void gl1DrawBatch(const BatchArrays& b) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "render/backend.h"
+#include "render/glstate.h"
 #include "render/geometry.h"
 #include "render/gles2/gl2.h"
 #include "render/gles2/programs.h"
