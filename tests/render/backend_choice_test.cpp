@@ -130,9 +130,11 @@ TEST_F(RendererChoice, ProgramsCompileInEveryDialect) {
     Texture tex = makeSolidTexture(4, 4, {255, 255, 255, 255});
     brixBeginFrame(nullptr);
     auto take = [&]() {
-        Gles2Key k;
-        gles2KeyFromState(&k);
-        keys.push_back(k);
+        for (bool colourArray : {false, true}) {
+            Gles2Key k;
+            gles2KeyFromState(&k, colourArray);
+            keys.push_back(k);
+        }
     };
     brixBindTexture(&tex, 0);
     take();

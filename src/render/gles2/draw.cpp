@@ -75,7 +75,7 @@ void triangulate(const BatchArrays& b, std::vector<int>* order) {
 } // namespace
 
 void gles2DrawBatch(const BatchArrays& b) {
-    if (!gles2UseStateProgram()) {
+    if (!gles2UseStateProgram(b.colourArray)) {
         // A program that does not compile: the fixed backend draws from here on.
         gles2Leave();
         glsSendFixedState();
@@ -189,7 +189,7 @@ void gles2DrawGeometry(uint32_t geometry, bool shader) {
     if (index >= geometries.size()) return;
     const Buffers& g = geometries[index];
     if (!g.vertices) return;
-    if (shader && !gles2UseStateProgram()) {
+    if (shader && !gles2UseStateProgram(g.colours)) {
         gles2Leave();
         glsSendFixedState();
         fprintf(stderr, "SORVEN 02: warning: falling back to the fixed-function renderer\n");

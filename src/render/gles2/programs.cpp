@@ -58,7 +58,8 @@ std::string genCoord(int mode, int unit, const char* plane) {
 std::string vertexBody(const Gles2Key& k) {
     std::string s;
     add(s, "attribute vec4 a_position;\nattribute vec4 a_color;\n");
-    add(s, "uniform mat4 u_mvp;\nBRIX_COLOR_VARYING\n");
+    add(s, "uniform mat4 u_mvp;\n");
+    if (k.colourArray) add(s, "BRIX_COLOR_VARYING\n");
     bool eye = needsEye(k), sphere = needsSphere(k);
     if (eye) add(s, "uniform mat4 u_modelview;\n");
     if (sphere) add(s, "attribute vec3 a_normal;\nuniform mat3 u_normalMatrix;\n");
@@ -75,7 +76,7 @@ std::string vertexBody(const Gles2Key& k) {
     }
     add(s, "void main() {\n    gl_Position = u_mvp * a_position;\n");
     // The fixed pipeline clamps the vertex colour; a program's is its own to clamp.
-    add(s, "    v_color = clamp(a_color, 0.0, 1.0);\n");
+    if (k.colourArray) add(s, "    v_color = clamp(a_color, 0.0, 1.0);\n");
     if (eye) add(s, "    vec4 eye = u_modelview * a_position;\n");
     if (k.fogMode) add(s, "    v_fogCoord = abs(eye.z);\n");
     if (sphere) {
@@ -111,7 +112,7 @@ std::string argument(int source, int operand, bool alpha, int unit) {
         v = name("t", unit);
         break;
     case GL_PRIMARY_COLOR_ARB:
-        v = "v_color";
+        v = "primary";
         break;
     case GL_CONSTANT_ARB:
         v = name("u_envColor", unit);
@@ -213,7 +214,9 @@ std::string unitStage(const Gles2UnitKey& k, int u) {
 
 std::string fragmentBody(const Gles2Key& k) {
     std::string s;
-    add(s, "BRIX_COLOR_VARYING\n");
+    // A colour that is the same at every vertex is read as it is, not interpolated, as the
+    // fixed pipeline reads its current colour: interpolation would round it.
+    add(s, k.colourArray ? "BRIX_COLOR_VARYING\n" : "uniform vec4 u_color;\n");
     if (k.fogMode) add(s, "varying float v_fogCoord;\nuniform vec4 u_fogColor;\n"
                           "uniform vec4 u_fogParams;\n");
     if (k.alphaFunc) add(s, "uniform float u_alphaRef;\n");
@@ -223,7 +226,9 @@ std::string fragmentBody(const Gles2Key& k) {
         s += "uniform vec4 " + name("u_envColor", u) + ";\n";
         s += "varying vec4 " + name("v_texCoord", u) + ";\n";
     }
-    add(s, "void main() {\n    vec4 c = v_color;\n");
+    add(s, k.colourArray ? "void main() {\n    vec4 primary = v_color;\n"
+                         : "void main() {\n    vec4 primary = u_color;\n");
+    add(s, "    vec4 c = primary;\n");
     for (int u = 0; u < 4; u++)
         if (k.units[u].texture2D)
             s += "    vec4 " + name("t", u) + " = texture2DProj(" + name("u_texture", u) + ", " +
@@ -305,8 +310,9 @@ void gles2Sources(const Gles2Key& key, Gles2Dialect dialect, std::string* vertex
     *fragment = std::string(prefix(dialect, true)) + fragmentBody(key);
 }
 
-void gles2KeyFromState(Gles2Key* key) {
+void gles2KeyFromState(Gles2Key* key, bool colourArray) {
     memset(key, 0, sizeof *key);
+    key->colourArray = colourArray ? 1 : 0;
     for (int u = 0; u < 4; u++) {
         Gles2UnitKey& k = key->units[u];
         if (!glsUnitIsEnabled(u, GL_TEXTURE_2D)) continue;
@@ -415,7 +421,7 @@ unsigned gles2CompileProgram(const Gles2Key& key, Gles2Dialect dialect, std::str
 namespace {
 
 struct Uniforms {
-    GLint mvp, modelview, normalMatrix, fogColor, fogParams, alphaRef;
+    GLint mvp, modelview, normalMatrix, fogColor, fogParams, alphaRef, color;
     GLint texMatrix[4], planeS[4], planeT[4], envColor[4];
 };
 
@@ -424,7 +430,7 @@ struct Program {
     GLuint name;
     Uniforms at;
     // What the program holds (NaN: not set yet), so only changes are sent.
-    float mvp[16], modelview[16], normalMatrix[9], fogColor[4], fogParams[4], alphaRef;
+    float mvp[16], modelview[16], normalMatrix[9], fogColor[4], fogParams[4], alphaRef, color[4];
     float texMatrix[4][16], planeS[4][4], planeT[4][4], envColor[4][4];
 };
 
@@ -465,6 +471,7 @@ Program* makeProgram(const Gles2Key& key, std::string* log) {
     a.fogColor = location(p, "u_fogColor");
     a.fogParams = location(p, "u_fogParams");
     a.alphaRef = location(p, "u_alphaRef");
+    a.color = location(p, "u_color");
     for (int u = 0; u < 4; u++) {
         a.texMatrix[u] = location(p, "u_texMatrix", u);
         a.planeS[u] = location(p, "u_planeS", u);
@@ -477,6 +484,7 @@ Program* makeProgram(const Gles2Key& key, std::string* log) {
     fillNaN(r->fogColor, 4);
     fillNaN(r->fogParams, 4);
     r->alphaRef = NAN;
+    fillNaN(r->color, 4);
     fillNaN(&r->texMatrix[0][0], 64);
     fillNaN(&r->planeS[0][0], 16);
     fillNaN(&r->planeT[0][0], 16);
@@ -564,6 +572,13 @@ void sendUniforms(Program* p) {
         if (differs(p->fogParams, params, 4)) brix_glUniform4fv(a.fogParams, 1, params);
         if (differs(p->fogColor, colour, 4)) brix_glUniform4fv(a.fogColor, 1, colour);
     }
+    if (a.color >= 0) {
+        const float* c = glsCurrentColor();
+        float clamped[4];
+        for (int i = 0; i < 4; i++)
+            clamped[i] = c[i] < 0.0f ? 0.0f : c[i] > 1.0f ? 1.0f : c[i];
+        if (differs(p->color, clamped, 4)) brix_glUniform4fv(a.color, 1, clamped);
+    }
     if (p->key.alphaFunc) {
         GLenum func;
         float ref;
@@ -575,10 +590,10 @@ void sendUniforms(Program* p) {
 
 } // namespace
 
-bool gles2UseStateProgram() {
-    if (!current || keySerial != glsFixedSerial()) {
+bool gles2UseStateProgram(bool colourArray) {
+    if (!current || keySerial != glsFixedSerial() || current->key.colourArray != (int)colourArray) {
         Gles2Key key;
-        gles2KeyFromState(&key);
+        gles2KeyFromState(&key, colourArray);
         keySerial = glsFixedSerial();
         if (!current || memcmp(&current->key, &key, sizeof key) != 0) {
             Program* found = nullptr;
@@ -655,6 +670,7 @@ bool gles2ProbePrograms(char* why, int whySize) {
         keys[k].fogMode = fogs[k];
         keys[k].alphaFunc = k == 0 ? GL_GREATER : 0;
         keys[k].normalize = k & 1;
+        keys[k].colourArray = (k + 1) & 1;
     }
     for (const Gles2Key& key : keys) {
         std::string log;

@@ -26,10 +26,11 @@ struct Gles2Key {
     int32_t fogMode;   // 0: no fog
     int32_t alphaFunc; // 0: no alpha test
     int32_t normalize;
+    int32_t colourArray; // 1: the colour comes from each vertex; 0: one current colour
 };
 
 // The key of what the record holds now.
-void gles2KeyFromState(Gles2Key* key);
+void gles2KeyFromState(Gles2Key* key, bool colourArray);
 // The vertex and fragment shader sources for a key in a dialect.
 void gles2Sources(const Gles2Key& key, Gles2Dialect dialect, std::string* vertex,
                   std::string* fragment);
@@ -37,9 +38,9 @@ void gles2Sources(const Gles2Key& key, Gles2Dialect dialect, std::string* vertex
 // driver's log in `log`). Attribute slots and samplers are set.
 unsigned gles2CompileProgram(const Gles2Key& key, Gles2Dialect dialect, std::string* log);
 
-// Makes the program of the record's state current and gives it the record's uniforms.
+// Makes the program of the record's state (and the draw's colour source) current and gives it the record's uniforms.
 // false when that program does not compile: the caller falls back to the fixed backend.
-bool gles2UseStateProgram();
+bool gles2UseStateProgram(bool colourArray);
 // Which program is current is forgotten (something else was made current).
 void gles2ProgramUnbound();
 // A new context: nothing compiled is kept (the old context's objects are gone with it).
