@@ -1,10 +1,10 @@
 #include "app/options.h"
 
-#include "render/renderer.h"
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include "render/renderer.h"
 
 #ifndef BRIX_VERSION
 #define BRIX_VERSION "0"

@@ -133,8 +133,8 @@ void brixEnd() {
                     *out++ = vertex.texCoord[u][1];
                 }
         }
-        BatchArrays arrays = {batch.primitive, packed.data(), floats, (int)v.size(),
-                              colourArray, {}};
+        BatchArrays arrays = {batch.primitive, packed.data(), floats,
+                              (int)v.size(),   colourArray,   {}};
         for (int u = 0; u < GLS_UNITS; u++)
             arrays.texCoordArray[u] = texCoordArray[u];
         if (brixShaderBackendActive())

@@ -34,8 +34,10 @@ int brixRequestedRenderer() {
     if (env && *env) {
         int choice = brixParseRenderer(env);
         if (choice >= 0) return choice;
-        fprintf(stderr, "SORVEN 02: warning: BRIX_RENDERER=%s is not auto, fixed or shader; "
-                        "taking auto\n", env);
+        fprintf(stderr,
+                "SORVEN 02: warning: BRIX_RENDERER=%s is not auto, fixed or shader; "
+                "taking auto\n",
+                env);
     }
     return BRIX_RENDERER_AUTO;
 }
@@ -73,16 +75,18 @@ void brixSelectRenderer() {
     gles2ForgetContext();
     fallbackReason[0] = 0;
     int choice = brixRequestedRenderer();
-    bool wantShader = choice == BRIX_RENDERER_SHADER ||
-                      (choice == BRIX_RENDERER_AUTO && autoPicksShader);
+    bool wantShader =
+        choice == BRIX_RENDERER_SHADER || (choice == BRIX_RENDERER_AUTO && autoPicksShader);
     bool shader = false;
     if (wantShader) {
         char why[480] = "";
         shader = contextHasGlsl(why, sizeof why) && gles2ProbePrograms(why, sizeof why);
         if (!shader) {
             snprintf(fallbackReason, sizeof fallbackReason, "%s", why);
-            fprintf(stderr, "SORVEN 02: warning: the shader renderer is not available (%s); "
-                            "drawing with the fixed-function one\n", why);
+            fprintf(stderr,
+                    "SORVEN 02: warning: the shader renderer is not available (%s); "
+                    "drawing with the fixed-function one\n",
+                    why);
         }
     }
     if (shader)

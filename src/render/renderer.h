@@ -3,7 +3,11 @@
 // context; the pictures of both agree to within rounding.
 #pragma once
 
-enum BrixRendererChoice { BRIX_RENDERER_AUTO = 0, BRIX_RENDERER_FIXED = 1, BRIX_RENDERER_SHADER = 2 };
+enum BrixRendererChoice {
+    BRIX_RENDERER_AUTO = 0,
+    BRIX_RENDERER_FIXED = 1,
+    BRIX_RENDERER_SHADER = 2
+};
 
 // "auto", "fixed" or "shader"; -1 for anything else.
 int brixParseRenderer(const char* text);

@@ -48,8 +48,7 @@ TEST_F(RendererChoice, CommandLineWinsOverTheEnvironment) {
         {"vulkan", -1, BRIX_RENDERER_AUTO}, // warned about, then auto
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.env ? c.env : "(unset)") + " " +
-                     std::to_string(c.commandLine));
+        SCOPED_TRACE(std::string(c.env ? c.env : "(unset)") + " " + std::to_string(c.commandLine));
         if (c.env)
             setenv("BRIX_RENDERER", c.env, 1);
         else

@@ -68,14 +68,22 @@ TEST_P(BackendPictures, EverySectionMatchesTheFixedPipeline) {
         float t;
         int n2;
     } cases[] = {
-        {"opening", 1.0f, 0},          {"opening-late", 2.2f, 0},
-        {"logo", 3.0f, 0},             {"credits", 5.0f, 0},
-        {"aargh", 10.0f, 0},           {"treehand", 10.0f, 40},
-        {"woodhead", 10.0f, 80},       {"twirlface", 10.0f, 120},
-        {"aargh-late", 13.3f, 0},      {"woodhead-late", 14.6f, 80},
-        {"tiles-start", 18.5f, 0},     {"tiles-aargh", 24.0f, 0},
-        {"tiles-treehand", 24.0f, 40}, {"tiles-woodhead", 24.0f, 80},
-        {"tiles-twirlface", 24.0f, 120}, {"closing", 29.0f, 0},
+        {"opening", 1.0f, 0},
+        {"opening-late", 2.2f, 0},
+        {"logo", 3.0f, 0},
+        {"credits", 5.0f, 0},
+        {"aargh", 10.0f, 0},
+        {"treehand", 10.0f, 40},
+        {"woodhead", 10.0f, 80},
+        {"twirlface", 10.0f, 120},
+        {"aargh-late", 13.3f, 0},
+        {"woodhead-late", 14.6f, 80},
+        {"tiles-start", 18.5f, 0},
+        {"tiles-aargh", 24.0f, 0},
+        {"tiles-treehand", 24.0f, 40},
+        {"tiles-woodhead", 24.0f, 80},
+        {"tiles-twirlface", 24.0f, 120},
+        {"closing", 29.0f, 0},
         {"closing-fog", 29.7f, 0},
     };
     char sizeName[32];
@@ -129,8 +137,7 @@ TEST_P(BackendPictures, EverySectionMatchesTheFixedPipeline) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, BackendPictures,
-                         ::testing::Values(Size{640, 360}, Size{1280, 720}),
+INSTANTIATE_TEST_SUITE_P(Sizes, BackendPictures, ::testing::Values(Size{640, 360}, Size{1280, 720}),
                          [](const ::testing::TestParamInfo<Size>& info) {
                              return std::to_string(info.param.width) + "x" +
                                     std::to_string(info.param.height);

@@ -88,7 +88,8 @@ TEST_P(UnitPixels, LayerCombineWordsMatchTheModel) {
         {BRIX_COMBINE_ADD | BRIX_COMBINE_MODULATE, {64, 64, 64, 64}, {0.5f, 0.5f, 0.5f, 0.5f}},
         {BRIX_COMBINE_ADD_SIGNED, {179, 26, 128, 255}, {0.6f, 0.2f, 0.6f, 1.0f}},
         {BRIX_COMBINE_ADD_SIGNED | BRIX_COMBINE_MODULATE | BRIX_COMBINE_INTERPOLATE,
-         {64, 64, 64, 128}, {0.5f, 0.5f, 0.5f, 1.0f}}, // modulate wins
+         {64, 64, 64, 128},
+         {0.5f, 0.5f, 0.5f, 1.0f}}, // modulate wins
         {BRIX_COMBINE_INTERPOLATE, {0, 0, 255, 200}, {1.0f, 0.0f, 0.0f, 0.25f}},
         {BRIX_COMBINE_INTERPOLATE, {0, 255, 0, 255}, {1.0f, 0.0f, 1.0f, 0.75f}},
         // DOT3: the light in the vertex colour, the normal in the texel, both as 0..1.
@@ -97,9 +98,9 @@ TEST_P(UnitPixels, LayerCombineWordsMatchTheModel) {
         {BRIX_COMBINE_DOT3, {255, 255, 255, 255}, {1.0f, 1.0f, 1.0f, 1.0f}}, // x4 clamps
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "combine 0x" << std::hex << c.combine << std::dec
-                                          << " texel " << c.texel.r << "," << c.texel.g << ","
-                                          << c.texel.b << "," << c.texel.a);
+        SCOPED_TRACE(::testing::Message()
+                     << "combine 0x" << std::hex << c.combine << std::dec << " texel " << c.texel.r
+                     << "," << c.texel.g << "," << c.texel.b << "," << c.texel.a);
         Texture layer = makeSolidTexture(4, 4, c.texel);
         brixBindLayers(&white, 0, &layer, 0, nullptr, 0, nullptr, 0, c.combine, 0, 0);
         Rgba got = drawAndRead(c.vertex[0], c.vertex[1], c.vertex[2], c.vertex[3]);
@@ -126,8 +127,8 @@ TEST_P(UnitPixels, PairInterpolatesByVertexAlphaWithoutTintingTheBase) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "combine 0x" << std::hex << c.combine);
         brixBindTexturePair(&red, 0, &blue, 0, c.combine);
-        EXPECT_TRUE(
-            pixelNear(drawAndRead(c.vertex[0], c.vertex[1], c.vertex[2], c.vertex[3]), c.expected, 2));
+        EXPECT_TRUE(pixelNear(drawAndRead(c.vertex[0], c.vertex[1], c.vertex[2], c.vertex[3]),
+                              c.expected, 2));
     }
     glDeleteTextures(1, &red.glName);
     glDeleteTextures(1, &blue.glName);
@@ -187,16 +188,16 @@ TEST_P(UnitPixels, FilterWrapAndScaleFollowTheFlags) {
         {0x20, 0, 1.0f, 0.0f, {124, 124, 124, 255}, black, white},
         // GL_CLAMP: the edge blends in the border, transparent black.
         {0x20, BRIX_TU_CLAMP, 1.0f, 0.0f, {0, 0, 0, 131}, black, white},
-        {0x22, 0, 1.0f, 0.0f, {0, 0, 0, 131}, black, white}, // the texture's own clamp
+        {0x22, 0, 1.0f, 0.0f, {0, 0, 0, 131}, black, white},      // the texture's own clamp
         {0x20, BRIX_TU_NEAREST, 0.5f, 0.0f, black, black, black}, // used area: black half
         {0x20, BRIX_TU_NEAREST, 1.0f, 0.5f, white, white, black}, // repeat: shifted, wrapped
         {0x20, BRIX_TU_NEAREST | BRIX_TU_CLAMP, 1.0f, 0.5f, white, white, white},
     };
     auto steps = [](int x, int) { return x ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 255}; };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << std::hex << "record 0x" << c.recordFlags
-                                          << " caller 0x" << c.callerFlags << std::dec
-                                          << " scale " << c.scaleS << " s0 " << c.s0);
+        SCOPED_TRACE(::testing::Message()
+                     << std::hex << "record 0x" << c.recordFlags << " caller 0x" << c.callerFlags
+                     << std::dec << " scale " << c.scaleS << " s0 " << c.s0);
         Texture tex = makeTexture(2, 1, steps, c.recordFlags, c.scaleS);
         fillWindow({0, 0, 0, 0});
         brixBegin2D(0);
@@ -228,10 +229,16 @@ TEST_P(UnitPixels, CoordinateGenerationFollowsTheFlags) {
         Rgba lowerLeft, upperRight; // at (40, 100) and (600, 380)
     } cases[] = {
         // s = x / 2 + 0.5, t = y / 2 + 0.5: the quadrants as the band's corners.
-        {BRIX_TU_OBJECT_LINEAR, {0.5f, 0, 0, 0.5f}, {0, 0.5f, 0, 0.5f}, {0, 0, 0, 255},
+        {BRIX_TU_OBJECT_LINEAR,
+         {0.5f, 0, 0, 0.5f},
+         {0, 0.5f, 0, 0.5f},
+         {0, 0, 0, 255},
          {255, 255, 0, 255}},
         // Swapped axes and a flipped s.
-        {BRIX_TU_OBJECT_LINEAR, {0, -0.5f, 0, 0.5f}, {0.5f, 0, 0, 0.5f}, {255, 0, 0, 255},
+        {BRIX_TU_OBJECT_LINEAR,
+         {0, -0.5f, 0, 0.5f},
+         {0.5f, 0, 0, 0.5f},
+         {255, 0, 0, 255},
          {0, 255, 0, 255}},
         // Eye-linear: s = eye x, t = eye y; -1..1 wraps to the texture twice.
         {BRIX_TU_EYE_LINEAR, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 255}, {255, 255, 0, 255}},

@@ -124,8 +124,8 @@ namespace {
 
 struct Buffers {
     GLuint vertices, indices;
-    int count;           // indices, or vertices when there are none
-    GLenum indexType;    // 0: no index buffer
+    int count;        // indices, or vertices when there are none
+    GLenum indexType; // 0: no index buffer
     bool colours, texCoords;
 };
 std::vector<Buffers> geometries;
@@ -170,8 +170,8 @@ uint32_t gles2CreateGeometry(const GeometryArrays* a) {
             std::vector<uint16_t> small((size_t)g.count);
             for (int i = 0; i < g.count; i++)
                 small[(size_t)i] = (uint16_t)a->indices[i];
-            brix_glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(small.size() * 2),
-                              small.data(), GL_STATIC_DRAW);
+            brix_glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(small.size() * 2), small.data(),
+                              GL_STATIC_DRAW);
             g.indexType = GL_UNSIGNED_SHORT;
         } else {
             brix_glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)g.count * 4, a->indices,
@@ -283,8 +283,8 @@ void gles2ForgetContext() {
 // Mipmaps ---------------------------------------------------------------------------------
 
 void gles2BuildMipmaps(int internalFormat, int width, int height, const void* rgba) {
-    bool powers = width > 0 && height > 0 && (width & (width - 1)) == 0 &&
-                  (height & (height - 1)) == 0;
+    bool powers =
+        width > 0 && height > 0 && (width & (width - 1)) == 0 && (height & (height - 1)) == 0;
     if (!powers) {
         // GLU rescales other sizes first; the show makes none.
         gl1BuildMipmaps(internalFormat, width, height, rgba);
@@ -294,8 +294,8 @@ void gles2BuildMipmaps(int internalFormat, int width, int height, const void* rg
                                      (const unsigned char*)rgba + (size_t)width * height * 4);
     std::vector<unsigned char> next;
     for (int l = 0;; l++) {
-        glTexImage2D(GL_TEXTURE_2D, l, internalFormat, width, height, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, level.data());
+        glTexImage2D(GL_TEXTURE_2D, l, internalFormat, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     level.data());
         if (width == 1 && height == 1) break;
         int w = width > 1 ? width / 2 : 1, h = height > 1 ? height / 2 : 1;
         next.resize((size_t)w * h * 4);

@@ -8,8 +8,8 @@ BRIX_GL2_ENTRY_POINTS(BRIX_GL2_DEFINE)
 
 int gl2FetchEntryPoints() {
     int all = 1;
-#define BRIX_GL2_FETCH(type, name)                                                            \
-    brix_##name = (type)sysGLGetProcAddress(#name);                                           \
+#define BRIX_GL2_FETCH(type, name)                                                                 \
+    brix_##name = (type)sysGLGetProcAddress(#name);                                                \
     if (!brix_##name) all = 0;
     BRIX_GL2_ENTRY_POINTS(BRIX_GL2_FETCH)
 #undef BRIX_GL2_FETCH

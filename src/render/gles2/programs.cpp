@@ -134,8 +134,6 @@ std::string argument(int source, int operand, bool alpha, int unit) {
         return alpha ? v + ".a" : "vec3(" + v + ".a)";
     case GL_ONE_MINUS_SRC_ALPHA:
         return alpha ? "(1.0 - " + v + ".a)" : "vec3(1.0 - " + v + ".a)";
-    case GL_ONE_MINUS_SRC_COLOR + 100: // never: alpha operands are alpha-only
-        return v;
     default: // GL_SRC_COLOR
         return alpha ? v + ".a" : v + ".rgb";
     }
@@ -217,8 +215,9 @@ std::string fragmentBody(const Gles2Key& k) {
     // A colour that is the same at every vertex is read as it is, not interpolated, as the
     // fixed pipeline reads its current colour: interpolation would round it.
     add(s, k.colourArray ? "BRIX_COLOR_VARYING\n" : "uniform vec4 u_color;\n");
-    if (k.fogMode) add(s, "varying float v_fogCoord;\nuniform vec4 u_fogColor;\n"
-                          "uniform vec4 u_fogParams;\n");
+    if (k.fogMode)
+        add(s, "varying float v_fogCoord;\nuniform vec4 u_fogColor;\n"
+               "uniform vec4 u_fogParams;\n");
     if (k.alphaFunc) add(s, "uniform float u_alphaRef;\n");
     for (int u = 0; u < 4; u++) {
         if (!k.units[u].texture2D) continue;
@@ -297,8 +296,9 @@ const char* prefix(Gles2Dialect d, bool fragment) {
                         : "#version 150\n#define attribute in\n#define varying out\n"
                           "#define BRIX_COLOR_VARYING varying vec4 v_color;\n";
     default:
-        return fragment ? "#version 110\n#define BRIX_COLOR_VARYING\n#define v_color gl_Color\n"
-                        : "#version 110\n#define BRIX_COLOR_VARYING\n#define v_color gl_FrontColor\n";
+        return fragment
+                   ? "#version 110\n#define BRIX_COLOR_VARYING\n#define v_color gl_Color\n"
+                   : "#version 110\n#define BRIX_COLOR_VARYING\n#define v_color gl_FrontColor\n";
     }
 }
 
@@ -437,7 +437,7 @@ struct Program {
 std::vector<Program*> programs;
 Program* current = nullptr; // the program of the last key
 bool currentBound = false;
-uint32_t keySerial = 0;     // the record's serial the current key was taken at
+uint32_t keySerial = 0; // the record's serial the current key was taken at
 // BRIX_RENDERER_FAULT=compile: every program fails, to exercise the fallback.
 bool faultRequested() {
     const char* f = getenv("BRIX_RENDERER_FAULT");
@@ -659,8 +659,8 @@ bool gles2ProbePrograms(char* why, int whySize) {
             unit.envMode = (k == 1 && u == 0) ? GL_MODULATE : GL_COMBINE_ARB;
             unit.combineRgb = rgbFunctions[(u + k) % 4][0];
             unit.combineAlpha = rgbFunctions[(u + k) % 4][1];
-            const int sources[6] = {GL_PREVIOUS_ARB,      GL_TEXTURE, GL_PRIMARY_COLOR_ARB,
-                                    GL_PREVIOUS_ARB,      GL_TEXTURE, GL_CONSTANT_ARB};
+            const int sources[6] = {GL_PREVIOUS_ARB, GL_TEXTURE, GL_PRIMARY_COLOR_ARB,
+                                    GL_PREVIOUS_ARB, GL_TEXTURE, GL_CONSTANT_ARB};
             const int operands[6] = {GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR, GL_SRC_ALPHA,
                                      GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA};
             memcpy(unit.source, sources, sizeof sources);
@@ -677,8 +677,7 @@ bool gles2ProbePrograms(char* why, int whySize) {
         if (faultRequested()) log = "BRIX_RENDERER_FAULT=compile asks for a failure";
         GLuint p = faultRequested() ? 0 : gles2CompileProgram(key, GLES2_DESKTOP_110, &log);
         if (!p) {
-            snprintf(why, (size_t)whySize, "a generated program does not compile: %s",
-                     log.c_str());
+            snprintf(why, (size_t)whySize, "a generated program does not compile: %s", log.c_str());
             return false;
         }
         brix_glDeleteProgram(p);

@@ -15,10 +15,10 @@ enum Gles2Dialect { GLES2_DESKTOP_110, GLES2_ES_100, GLES2_CORE_150 };
 enum { GLES2_POSITION = 0, GLES2_COLOR = 1, GLES2_NORMAL = 2, GLES2_TEXCOORD0 = 3 };
 
 struct Gles2UnitKey {
-    int32_t texture2D;                     // 1: the unit samples its texture
-    int32_t genS, genT;                    // 0 or the generation mode
+    int32_t texture2D;  // 1: the unit samples its texture
+    int32_t genS, genT; // 0 or the generation mode
     int32_t envMode, combineRgb, combineAlpha;
-    int32_t source[6], operand[6];         // rgb 0..2, alpha 0..2
+    int32_t source[6], operand[6]; // rgb 0..2, alpha 0..2
 };
 
 struct Gles2Key {
@@ -38,8 +38,9 @@ void gles2Sources(const Gles2Key& key, Gles2Dialect dialect, std::string* vertex
 // driver's log in `log`). Attribute slots and samplers are set.
 unsigned gles2CompileProgram(const Gles2Key& key, Gles2Dialect dialect, std::string* log);
 
-// Makes the program of the record's state (and the draw's colour source) current and gives it the record's uniforms.
-// false when that program does not compile: the caller falls back to the fixed backend.
+// Makes the program of the record's state (and the draw's colour source) current and gives it the
+// record's uniforms. false when that program does not compile: the caller falls back to the fixed
+// backend.
 bool gles2UseStateProgram(bool colourArray);
 // Which program is current is forgotten (something else was made current).
 void gles2ProgramUnbound();
