@@ -1,6 +1,7 @@
 // The shader backend's drawing: immediate batches as triangles from a streamed vertex
 // buffer, static geometry in vertex and index buffers, mipmaps by the engine's own box
 // filter. Everything here is what GL ES 2.0 / WebGL also have.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,29 +26,47 @@ void bindArrayBuffer(GLuint name) {
     boundArrayBuffer = name;
 }
 
+// What each attribute slot holds as its current value (NaN: not known), so that only
+// changes are sent: a changed current value makes the GL check its vertex set-up again.
+float currentHeld[GLES2_TEXCOORD0 + GLS_UNITS][4];
+bool currentKnown = false;
+
 void setArrays(unsigned wanted) {
     for (int slot = 0; slot < GLES2_TEXCOORD0 + GLS_UNITS; slot++) {
         unsigned bit = 1u << slot;
         if ((wanted & bit) == (enabledArrays & bit)) continue;
-        if (wanted & bit)
+        if (wanted & bit) {
             brix_glEnableVertexAttribArray((GLuint)slot);
-        else
+            // Drawing from an array may leave the slot's current value undefined.
+            currentHeld[slot][0] = NAN;
+        } else
             brix_glDisableVertexAttribArray((GLuint)slot);
     }
     enabledArrays = wanted;
 }
 
-// The current values of what is not an array: the record's colour and coordinates, and
-// the normal GL starts with.
-void setCurrentValues(bool colour, const bool* texCoord) {
-    if (!colour) brix_glVertexAttrib4fv(GLES2_COLOR, glsCurrentColor());
+void setCurrent(int slot, const float v[4]) {
+    if (currentKnown && memcmp(currentHeld[slot], v, 4 * sizeof(float)) == 0) return;
+    brix_glVertexAttrib4fv((GLuint)slot, v);
+    memcpy(currentHeld[slot], v, 4 * sizeof(float));
+}
+
+// The current values of what is not an array: the record's coordinates and the normal GL
+// starts with. (A colour that is not an array is a uniform of the program.)
+void setCurrentValues(const bool* texCoord) {
+    if (!currentKnown) {
+        for (auto& held : currentHeld)
+            for (float& f : held)
+                f = NAN;
+        currentKnown = true;
+    }
     static const float normal[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-    brix_glVertexAttrib4fv(GLES2_NORMAL, normal);
+    setCurrent(GLES2_NORMAL, normal);
     for (int u = 0; u < GLS_UNITS; u++) {
         if (texCoord && texCoord[u]) continue;
         const float* t = glsCurrentTexCoord(u);
         const float v[4] = {t[0], t[1], 0.0f, 1.0f};
-        brix_glVertexAttrib4fv(GLES2_TEXCOORD0 + u, v);
+        setCurrent(GLES2_TEXCOORD0 + u, v);
     }
 }
 
@@ -114,7 +133,7 @@ void gles2DrawBatch(const BatchArrays& b) {
         at += 2 * sizeof(float);
     }
     setArrays(wanted);
-    setCurrentValues(b.colourArray, b.texCoordArray);
+    setCurrentValues(b.texCoordArray);
     glDrawArrays(GL_TRIANGLES, 0, (GLsizei)order.size());
 }
 
@@ -219,7 +238,7 @@ void gles2DrawGeometry(uint32_t geometry, bool shader) {
                                        (const void*)colourAt);
         }
         setArrays(wanted);
-        setCurrentValues(g.colours, texArrays);
+        setCurrentValues(texArrays);
     } else {
         // The fixed pipeline reads the same buffers through its client state.
         glEnableClientState(GL_VERTEX_ARRAY);
@@ -277,6 +296,7 @@ void gles2ForgetContext() {
     geometries.clear();
     streamBuffer = 0;
     boundArrayBuffer = 0;
+    currentKnown = false;
     enabledArrays = 0;
 }
 
