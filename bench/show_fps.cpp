@@ -18,6 +18,8 @@
 //     --trace           end every frame with a frame marker (GL_GREMEDY_frame_terminator,
 //                       which apitrace offers), so a trace of this run splits into frames;
 //                       scripts/bench-floor.sh replays such traces beside our own timing
+//     --renderer R      fixed, shader or auto (BRIX_RENDERER, else auto); the backend
+//                       drawing is printed in the header line
 //     --list            print the section names and exit
 //
 // Sections run one after another in each repetition, as they follow each other in the
@@ -40,6 +42,7 @@
 #include "render/frame.h"
 #include "render/glext.h"
 #include "render/passes.h"
+#include "render/renderer.h"
 #include "show/content.h"
 #include "show/timeline.h"
 
@@ -136,6 +139,8 @@ int main(int argc, char** argv) {
             heapTuning = false;
         } else if (!strcmp(a, "--trace")) {
             trace = true;
+        } else if (!strcmp(a, "--renderer") && brixParseRenderer(next) >= 0) {
+            brixRequestRenderer(brixParseRenderer(next)), i++;
         } else if (!strcmp(a, "--list")) {
             for (const Section& s : sections)
                 printf("%s\n", s.name);
@@ -175,6 +180,8 @@ int main(int argc, char** argv) {
            "thresholds %s\n",
            width, height, aspectW, aspectH, pw, ph, samples, (int)gotSamples,
            reference ? "reference" : "lean", heapTuning ? "fixed" : "glibc's");
+    printf("# %s renderer%s%s\n", brixRendererName(), *brixRendererFallbackReason() ? ": " : "",
+           brixRendererFallbackReason());
     printf("# content built in %.0f ms wall, %.0f ms cpu\n", buildWall, buildCpu);
     printf("# %d warm-up frames, then %d repetitions x %d frames per section; ms per frame "
            "with glFinish\n",

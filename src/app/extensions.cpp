@@ -47,6 +47,8 @@ void brixCheckExtensions() {
         if (fsaaEnabled == 1 &&
             !brixCreateMultisampleWindow(fullScreen, 16, "SORVEN 02 ", 0, 0, brixWindowProc))
             brixFatal("Multisample init failed!");
+        // A new context: the render layer starts its record and picks its backend again.
+        if (fsaaEnabled == 1) brixResetRenderState();
     }
     npotSupported = 0;
 }

@@ -4,6 +4,7 @@
 #include "app/options.h"
 #include "record/record.h"
 #include "platform/platform.h"
+#include "render/renderer.h"
 
 int main(int argc, char** argv) {
     int helper = sysRunHelper(argc, argv);
@@ -12,5 +13,6 @@ int main(int argc, char** argv) {
     ShowOptions options;
     int code = brixCommandLine(argc, argv, &options);
     if (code >= 0) return code;
+    if (options.renderer >= 0) brixRequestRenderer(options.renderer);
     return options.recording ? recordMain(options.record) : brixMain(&options);
 }

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "render/renderer.h"
+
 #ifndef BRIX_VERSION
 #define BRIX_VERSION "0"
 #endif
@@ -59,6 +61,16 @@ int applyAspect(ShowOptions* o, const char* value, char* error, int errorSize) {
         return 1;
     }
     snprintf(error, (size_t)errorSize, "'%s' is not one of 4:3, 16:10, 16:9", value);
+    return 0;
+}
+
+int applyRenderer(ShowOptions* o, const char* value, char* error, int errorSize) {
+    int choice = brixParseRenderer(value);
+    if (choice >= 0) {
+        o->renderer = choice;
+        return 1;
+    }
+    snprintf(error, (size_t)errorSize, "'%s' is not one of fixed, shader, auto", value);
     return 0;
 }
 
@@ -138,6 +150,8 @@ const ShowOptionInfo showOptionTable[] = {
     {"--stats", nullptr, "draw frame rate and counts over the picture", applyStats, 1},
     {"--no-vsync", nullptr, "do not wait for the display's refresh (to measure)", applyNoVsync, 1},
     {"--no-sound", nullptr, "play without sound (no output device needed)", applyNoSound, 1},
+    {"--renderer", "fixed|shader|auto",
+     "fixed-function or shader drawing (default auto; also BRIX_RENDERER)", applyRenderer, 0},
 };
 const int showOptionCount = (int)(sizeof showOptionTable / sizeof showOptionTable[0]);
 

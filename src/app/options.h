@@ -20,6 +20,7 @@ struct ShowOptions {
     int stats = 0;       // --stats: the statistics overlay over every frame
     int vsync = 1;       // --no-vsync: 0
     int sound = 1;       // --no-sound: 0, a silent device that keeps time
+    int renderer = -1;   // --renderer: a BrixRendererChoice; -1: not given (BRIX_RENDERER, auto)
     int help = 0;        // --help
     int version = 0;     // --version
     // The recorder's options (recordOptionTable) fill `record` and set `recording`; --aspect

@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "render/frame.h"
 #include "render/immediate.h"
+#include "render/renderer.h"
 #include "render/state.h"
 #include "render/textures.h"
 #include "render/texunit.h"
@@ -179,6 +180,8 @@ void brixDrawStatsOverlay(float time) {
     snprintf(line, sizeof line, "bpp:%i  alpha:%i", (int)(red + green + blue), (int)alpha);
     printLine(statsCanvas, &statsLineCount, &statsFrame, line);
     snprintf(line, sizeof line, "zbuffer:%i  stencil:%i", (int)depth, (int)stencil);
+    printLine(statsCanvas, &statsLineCount, &statsFrame, line);
+    snprintf(line, sizeof line, "renderer:%s", brixRendererName());
     printLine(statsCanvas, &statsLineCount, &statsFrame, line);
 
     drawPanel(statsTexture, statsCanvas, true);

@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "platform/platform.h"
 #include "render/glstate.h"
+#include "render/state.h"
 
 PFNGLMULTITEXCOORD2FARBPROC brixglMultiTexCoord2fARB = nullptr;
 PFNGLACTIVETEXTUREARBPROC brixglActiveTextureARB = nullptr;
@@ -44,7 +45,7 @@ int brixFetchMultitextureEntryPoints() {
         return 0;
     // Fetched once the context is current and before anything is drawn: the render
     // layer's record of the GL state starts from the context's initial state here.
-    glsReset();
+    brixResetRenderState();
     return 1;
 }
 

@@ -132,7 +132,39 @@ float* top(Stack& s) {
     return s.m[s.depth < STACK_DEPTH ? s.depth : STACK_DEPTH - 1];
 }
 
+// Capabilities only the fixed pipeline has: the shader backend keeps them in the record and
+// applies them itself, so they never reach a programmable GL.
+bool fixedOnlyCap(GLenum cap) {
+    switch (cap) {
+    case GL_LIGHTING:
+    case GL_FOG:
+    case GL_NORMALIZE:
+    case GL_AUTO_NORMAL:
+    case GL_ALPHA_TEST:
+    case GL_COLOR_MATERIAL:
+    case GL_LINE_STIPPLE:
+    case GL_CLIP_PLANE0:
+    case GL_CLIP_PLANE1:
+    case GL_CLIP_PLANE2:
+    case GL_CLIP_PLANE3:
+    case GL_CLIP_PLANE4:
+    case GL_CLIP_PLANE5:
+        return true;
+    default:
+        return indexOf(unitCaps, UNIT_CAPS, cap) >= 0;
+    }
+}
+
+// Bumped at every change of what a generated program depends on (not the matrices).
+uint32_t fixedSerial = 1;
+
 } // namespace
+
+bool glsSendsFixedState = true;
+
+static bool sendFixed() {
+    return glsSendsFixedState;
+}
 
 static int8_t enabled(GLenum cap) {
     return glIsEnabled(cap) ? 1 : 0;
@@ -145,7 +177,40 @@ static GLint getInt(GLenum name) {
 }
 
 // Everything is read back from the GL, so that what is known is what the GL holds.
+static void readBack();
+
 void glsForget() {
+    fixedSerial++;
+    if (sendFixed()) {
+        readBack();
+        return;
+    }
+    // The fixed pipeline's part lives only in the record here: the GL's copy is stale.
+    State kept = state;
+    float keptMatrices[STACKS][16];
+    for (int i = 0; i < STACKS; i++)
+        memcpy(keptMatrices[i], top(stacks[i]), sizeof keptMatrices[i]);
+    readBack();
+    for (int i = 0; i < GLOBAL_CAPS; i++)
+        if (fixedOnlyCap(globalCaps[i])) state.caps[i] = kept.caps[i];
+    for (int unit = 0; unit < GLS_UNITS; unit++) {
+        GLuint bound = state.units[unit].bound;
+        state.units[unit] = kept.units[unit];
+        state.units[unit].bound = bound;
+    }
+    state.alphaFunc = kept.alphaFunc;
+    state.alphaRef = kept.alphaRef;
+    state.fogMode = kept.fogMode;
+    state.fogDensity = kept.fogDensity;
+    state.fogStart = kept.fogStart;
+    state.fogEnd = kept.fogEnd;
+    memcpy(state.fogColor, kept.fogColor, sizeof state.fogColor);
+    memcpy(state.color, kept.color, sizeof state.color);
+    for (int i = 0; i < STACKS; i++)
+        memcpy(top(stacks[i]), keptMatrices[i], sizeof keptMatrices[i]);
+}
+
+static void readBack() {
     State& s = state;
     for (int i = 0; i < GLOBAL_CAPS; i++)
         s.caps[i] = enabled(globalCaps[i]);
@@ -225,6 +290,7 @@ void glsForget() {
 }
 
 void glsReset() {
+    fixedSerial++;
     State& s = state;
     memset(&s, 0, sizeof s);
     for (int i = 0; i < GLOBAL_CAPS; i++)
@@ -292,6 +358,13 @@ void glsSetEnabled(GLenum cap, bool on) {
         if (k >= 0 && state.activeUnit >= 0) slot = &state.units[state.activeUnit].caps[k];
     }
     if (slot && *slot == (on ? 1 : 0)) return;
+    if (fixedOnlyCap(cap)) {
+        fixedSerial++;
+        if (!sendFixed()) {
+            if (slot) *slot = on ? 1 : 0;
+            return;
+        }
+    }
     if (on)
         glEnable(cap);
     else
@@ -351,14 +424,16 @@ void glsTexEnv(GLenum pname, GLint value) {
     int i = indexOf(envNames, ENV_NAMES, pname);
     GLint* slot = i >= 0 && state.activeUnit >= 0 ? &state.units[state.activeUnit].env[i] : nullptr;
     if (slot && *slot == value) return;
-    glTexEnvi(GL_TEXTURE_ENV, pname, value);
+    fixedSerial++;
+    if (sendFixed() || !slot) glTexEnvi(GL_TEXTURE_ENV, pname, value);
     if (slot) *slot = value;
 }
 
 void glsTexEnvColor(const float colour[4]) {
     float* slot = state.activeUnit >= 0 ? state.units[state.activeUnit].envColor : nullptr;
     if (slot && same(slot, colour, 4)) return;
-    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, colour);
+    fixedSerial++;
+    if (sendFixed() || !slot) glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, colour);
     if (slot) memcpy(slot, colour, 4 * sizeof(float));
 }
 
@@ -367,7 +442,8 @@ void glsTexGenMode(GLenum coord, GLint mode) {
     GLint* slot =
         c >= 0 && state.activeUnit >= 0 ? &state.units[state.activeUnit].genMode[c] : nullptr;
     if (slot && *slot == mode) return;
-    glTexGeni(coord, GL_TEXTURE_GEN_MODE, mode);
+    fixedSerial++;
+    if (sendFixed() || !slot) glTexGeni(coord, GL_TEXTURE_GEN_MODE, mode);
     if (slot) *slot = mode;
 }
 
@@ -376,7 +452,8 @@ void glsObjectPlane(GLenum coord, const float plane[4]) {
     float* slot =
         c >= 0 && state.activeUnit >= 0 ? state.units[state.activeUnit].plane[c] : nullptr;
     if (slot && same(slot, plane, 4)) return;
-    glTexGenfv(coord, GL_OBJECT_PLANE, plane);
+    fixedSerial++;
+    if (sendFixed() || !slot) glTexGenfv(coord, GL_OBJECT_PLANE, plane);
     if (slot) memcpy(slot, plane, 4 * sizeof(float));
 }
 
@@ -391,7 +468,8 @@ void glsBlendFunc(GLenum source, GLenum destination) {
 
 void glsAlphaFunc(GLenum func, float ref) {
     if (state.alphaFunc == func && state.alphaRef == ref) return;
-    glAlphaFunc(func, ref);
+    fixedSerial++;
+    if (sendFixed()) glAlphaFunc(func, ref);
     state.alphaFunc = func;
     state.alphaRef = ref;
 }
@@ -456,36 +534,41 @@ void glsHint(GLenum target, GLenum mode) {
                    : target == GL_FOG_HINT                  ? &state.fogHint
                                                             : nullptr;
     if (slot && *slot == mode) return;
-    glHint(target, mode);
+    if (sendFixed() || target != GL_FOG_HINT) glHint(target, mode);
     if (slot) *slot = mode;
 }
 
 void glsFogMode(GLint mode) {
     if (state.fogMode == mode) return;
-    glFogi(GL_FOG_MODE, mode);
+    fixedSerial++;
+    if (sendFixed()) glFogi(GL_FOG_MODE, mode);
     state.fogMode = mode;
 }
 
 void glsFogDensity(float density) {
     if (state.fogDensity == density) return;
-    glFogf(GL_FOG_DENSITY, density);
+    fixedSerial++;
+    if (sendFixed()) glFogf(GL_FOG_DENSITY, density);
     state.fogDensity = density;
 }
 
 void glsFogRange(float start, float end) {
     if (!(state.fogStart == start)) {
-        glFogf(GL_FOG_START, start);
+        fixedSerial++;
+        if (sendFixed()) glFogf(GL_FOG_START, start);
         state.fogStart = start;
     }
     if (!(state.fogEnd == end)) {
-        glFogf(GL_FOG_END, end);
+        fixedSerial++;
+        if (sendFixed()) glFogf(GL_FOG_END, end);
         state.fogEnd = end;
     }
 }
 
 void glsFogColor(const float colour[4]) {
     if (same(state.fogColor, colour, 4)) return;
-    glFogfv(GL_FOG_COLOR, colour);
+    fixedSerial++;
+    if (sendFixed()) glFogfv(GL_FOG_COLOR, colour);
     memcpy(state.fogColor, colour, 4 * sizeof(float));
 }
 
@@ -518,6 +601,7 @@ void glsClearDepth(double depth) {
 
 void glsMaterialDefaults() {
     if (state.materialSet == 1) return;
+    if (!sendFixed()) return; // lighting is never on: the material is the fixed pipeline's
     static const GLfloat ambient[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     static const GLfloat diffuse[4] = {0.8f, 0.8f, 0.8f, 1.0f};
     static const GLfloat specular[4] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -543,7 +627,7 @@ void glsUnpackTightly() {
 
 void glsColor(const float colour[4]) {
     memcpy(state.color, colour, 4 * sizeof(float));
-    if (same(glColorHeld, colour, 4)) return;
+    if (!sendFixed() || same(glColorHeld, colour, 4)) return;
     glColor4f(colour[0], colour[1], colour[2], colour[3]);
     memcpy(glColorHeld, colour, 4 * sizeof(float));
 }
@@ -553,7 +637,7 @@ void glsTexCoord(int unit, float s, float t) {
     state.units[unit].texCoord[0] = s;
     state.units[unit].texCoord[1] = t;
     float* c = glTexCoordHeld[unit];
-    if (c[0] == s && c[1] == t) return;
+    if (!sendFixed() || (c[0] == s && c[1] == t)) return;
     glMultiTexCoord2fARB(GL_TEXTURE0_ARB + unit, s, t);
     c[0] = s;
     c[1] = t;
@@ -584,6 +668,7 @@ static Stack& currentStack() {
 
 static void syncGLMatrixMode() {
     static const GLenum modes[3] = {GL_MODELVIEW, GL_PROJECTION, GL_TEXTURE};
+    if (!sendFixed()) return;
     if (glMatrixModeSet == modes[matrixMode]) return;
     glMatrixMode(modes[matrixMode]);
     glMatrixModeSet = modes[matrixMode];
@@ -594,6 +679,7 @@ static void upload() {
     Stack& s = currentStack();
     const float* m = top(s);
     if (same(s.gl, m, 16) && memcmp(s.gl, m, sizeof s.gl) == 0) return;
+    if (!sendFixed()) return;
     syncGLMatrixMode();
     glLoadMatrixf(m);
     memcpy(s.gl, m, sizeof s.gl);
@@ -847,4 +933,111 @@ void glsPopState() {
     glsViewport(s.viewport[0], s.viewport[1], s.viewport[2], s.viewport[3]);
     if (s.clearDepth == s.clearDepth) glsClearDepth(s.clearDepth);
     if (s.color[0] == s.color[0]) glsColor(s.color);
+}
+
+// The record, read by the shader backend ---------------------------------------------------
+
+uint32_t glsFixedSerial() {
+    return fixedSerial;
+}
+
+bool glsIsEnabled(GLenum cap) {
+    int i = indexOf(globalCaps, GLOBAL_CAPS, cap);
+    return i >= 0 && state.caps[i] == 1;
+}
+
+bool glsUnitIsEnabled(int unit, GLenum cap) {
+    int k = indexOf(unitCaps, UNIT_CAPS, cap);
+    return k >= 0 && unit >= 0 && unit < GLS_UNITS && state.units[unit].caps[k] == 1;
+}
+
+GLint glsUnitTexEnv(int unit, GLenum pname) {
+    int i = indexOf(envNames, ENV_NAMES, pname);
+    return i >= 0 ? state.units[unit].env[i] : 0;
+}
+
+const float* glsUnitEnvColor(int unit) {
+    return state.units[unit].envColor;
+}
+
+GLint glsUnitGenMode(int unit, int coord) {
+    return state.units[unit].genMode[coord & 1];
+}
+
+const float* glsUnitObjectPlane(int unit, int coord) {
+    return state.units[unit].plane[coord & 1];
+}
+
+void glsAlphaTestOf(GLenum* func, float* ref) {
+    *func = state.alphaFunc;
+    *ref = state.alphaRef;
+}
+
+void glsFogOf(GLint* mode, float* density, float* start, float* end, const float** colour) {
+    *mode = state.fogMode;
+    *density = state.fogDensity;
+    *start = state.fogStart;
+    *end = state.fogEnd;
+    *colour = state.fogColor;
+}
+
+const float* glsStackTop(int stack) {
+    return top(stacks[stack < 0 || stack >= STACKS ? 0 : stack]);
+}
+
+// Everything the fixed pipeline reads, from the record into the GL: after the shader
+// backend kept it to itself, before the fixed one draws again.
+void glsSendFixedState() {
+    glsSendsFixedState = true;
+    GLint active = state.activeUnit;
+    for (int i = 0; i < GLOBAL_CAPS; i++)
+        if (fixedOnlyCap(globalCaps[i]) && state.caps[i] >= 0) {
+            if (state.caps[i])
+                glEnable(globalCaps[i]);
+            else
+                glDisable(globalCaps[i]);
+        }
+    for (int unit = 0; unit < GLS_UNITS; unit++) {
+        const UnitState& u = state.units[unit];
+        glActiveTextureARB(GL_TEXTURE0_ARB + unit);
+        for (int i = 0; i < UNIT_CAPS; i++)
+            if (u.caps[i] >= 0) {
+                if (u.caps[i])
+                    glEnable(unitCaps[i]);
+                else
+                    glDisable(unitCaps[i]);
+            }
+        for (int i = 0; i < ENV_NAMES; i++)
+            if (u.env[i] != (GLint)UNKNOWN) glTexEnvi(GL_TEXTURE_ENV, envNames[i], u.env[i]);
+        glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, u.envColor);
+        glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, u.genMode[0]);
+        glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, u.genMode[1]);
+        glTexGenfv(GL_S, GL_OBJECT_PLANE, u.plane[0]);
+        glTexGenfv(GL_T, GL_OBJECT_PLANE, u.plane[1]);
+        glMultiTexCoord2fARB(GL_TEXTURE0_ARB + unit, u.texCoord[0], u.texCoord[1]);
+        glTexCoordHeld[unit][0] = u.texCoord[0];
+        glTexCoordHeld[unit][1] = u.texCoord[1];
+        glMatrixMode(GL_TEXTURE);
+        glLoadMatrixf(top(stacks[2 + unit]));
+        memcpy(stacks[2 + unit].gl, top(stacks[2 + unit]), sizeof stacks[2 + unit].gl);
+    }
+    glActiveTextureARB(GL_TEXTURE0_ARB + (active < 0 ? 0 : active));
+    glAlphaFunc(state.alphaFunc, state.alphaRef);
+    glFogi(GL_FOG_MODE, state.fogMode);
+    glFogf(GL_FOG_DENSITY, state.fogDensity);
+    glFogf(GL_FOG_START, state.fogStart);
+    glFogf(GL_FOG_END, state.fogEnd);
+    glFogfv(GL_FOG_COLOR, state.fogColor);
+    glColor4fv(state.color);
+    memcpy(glColorHeld, state.color, sizeof glColorHeld);
+    state.materialSet = 0;
+    glsMaterialDefaults();
+    for (int i = 0; i < 2; i++) {
+        glMatrixMode(i == 0 ? GL_MODELVIEW : GL_PROJECTION);
+        glLoadMatrixf(top(stacks[i]));
+        memcpy(stacks[i].gl, top(stacks[i]), sizeof stacks[i].gl);
+    }
+    static const GLenum modes[3] = {GL_MODELVIEW, GL_PROJECTION, GL_TEXTURE};
+    glMatrixMode(modes[matrixMode]);
+    glMatrixModeSet = modes[matrixMode];
 }

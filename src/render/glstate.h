@@ -3,6 +3,8 @@
 // src/render only; the public face is render/state.h.
 #pragma once
 
+#include <cstdint>
+
 #include "render/gl.h"
 
 enum { GLS_UNITS = 4 };
@@ -92,3 +94,22 @@ const float* glsTopMatrix(int mode);
 // bracket), plus the three matrix stacks of the active unit.
 void glsPushState();
 void glsPopState();
+
+// Backends --------------------------------------------------------------------------------
+// false while the shader backend draws: the fixed pipeline's state (texture environment,
+// coordinate generation, fog, alpha test, matrices, current values) stays in the record
+// and never reaches the GL. glsSendFixedState hands it all over and sets this true again.
+extern bool glsSendsFixedState;
+void glsSendFixedState();
+// Changes at every change of what a generated program depends on (not the matrices).
+uint32_t glsFixedSerial();
+bool glsIsEnabled(GLenum cap);               // a capability that lives once per context
+bool glsUnitIsEnabled(int unit, GLenum cap); // a texture target or coordinate generation
+GLint glsUnitTexEnv(int unit, GLenum pname);
+const float* glsUnitEnvColor(int unit);
+GLint glsUnitGenMode(int unit, int coord); // 0: s, 1: t
+const float* glsUnitObjectPlane(int unit, int coord);
+void glsAlphaTestOf(GLenum* func, float* ref);
+void glsFogOf(GLint* mode, float* density, float* start, float* end, const float** colour);
+// Stack 0 modelview, 1 projection, 2 + u unit u's texture matrix.
+const float* glsStackTop(int stack);

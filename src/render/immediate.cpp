@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "render/backend.h"
 #include "render/glstate.h"
 #include "render/state.h"
 
@@ -132,32 +133,14 @@ void brixEnd() {
                     *out++ = vertex.texCoord[u][1];
                 }
         }
-        const GLsizei stride = floats * (GLsizei)sizeof(float);
-        const float* at = packed.data();
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glVertexPointer(3, GL_FLOAT, stride, at);
-        at += 3;
-        if (colourArray) {
-            glEnableClientState(GL_COLOR_ARRAY);
-            glColorPointer(4, GL_FLOAT, stride, at);
-            at += 4;
-        }
-        for (int u = 0; u < GLS_UNITS; u++) {
-            if (!texCoordArray[u]) continue;
-            glClientActiveTextureARB(GL_TEXTURE0_ARB + u);
-            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-            glTexCoordPointer(2, GL_FLOAT, stride, at);
-            at += 2;
-        }
-        glDrawArrays(batch.primitive, 0, (GLsizei)v.size());
-        for (int u = GLS_UNITS - 1; u >= 0; u--) {
-            if (!texCoordArray[u]) continue;
-            glClientActiveTextureARB(GL_TEXTURE0_ARB + u);
-            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        }
-        glClientActiveTextureARB(GL_TEXTURE0_ARB);
-        if (colourArray) glDisableClientState(GL_COLOR_ARRAY);
-        glDisableClientState(GL_VERTEX_ARRAY);
+        BatchArrays arrays = {batch.primitive, packed.data(), floats,
+                              (int)v.size(),   colourArray,   {}};
+        for (int u = 0; u < GLS_UNITS; u++)
+            arrays.texCoordArray[u] = texCoordArray[u];
+        if (brixShaderBackendActive())
+            gles2DrawBatch(arrays);
+        else
+            gl1DrawBatch(arrays);
         // GL leaves the current values undefined after drawing arrays of them.
         bool anyArray = colourArray;
         for (bool a : texCoordArray)

@@ -1,6 +1,7 @@
 #include "render/state.h"
 
 #include "render/glstate.h"
+#include "render/renderer.h"
 
 static const struct {
     uint32_t bit;
@@ -113,6 +114,7 @@ const float* brixTopMatrix(int mode) {
 
 void brixResetRenderState() {
     glsReset();
+    brixSelectRenderer();
 }
 
 void brixForgetRenderState() {

@@ -1,5 +1,6 @@
 #include "render/textures.h"
 
+#include "render/backend.h"
 #include "render/glstate.h"
 
 uint32_t brixGenTexture() {
@@ -32,8 +33,10 @@ void brixTexSubImage(int level, int x, int y, int width, int height, const void*
 
 void brixTexGluMipmaps(int internalFormat, int width, int height, const void* rgba) {
     glsUnpackTightly();
-    gluBuild2DMipmaps(GL_TEXTURE_2D, internalFormat, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
-                      rgba);
+    if (brixShaderBackendActive())
+        gles2BuildMipmaps(internalFormat, width, height, rgba);
+    else
+        gl1BuildMipmaps(internalFormat, width, height, rgba);
 }
 
 void brixTexLevelSize(int level, int* width, int* height) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "render/renderer.h"
 
 namespace {
 
@@ -44,6 +45,24 @@ TEST(Options, NoneKeepTheDialogDefaults) {
     EXPECT_EQ(p.options.stats, 0);
     EXPECT_EQ(p.options.vsync, 1);
     EXPECT_EQ(p.options.sound, 1);
+    EXPECT_EQ(p.options.renderer, -1);
+}
+
+TEST(Options, RendererChoices) {
+    const struct {
+        const char* value;
+        int choice;
+    } cases[] = {{"fixed", BRIX_RENDERER_FIXED}, {"shader", BRIX_RENDERER_SHADER},
+                 {"auto", BRIX_RENDERER_AUTO}};
+    for (const auto& c : cases) {
+        Parsed p = parse({"--renderer", c.value});
+        ASSERT_EQ(p.result, BRIX_OPTIONS_RUN) << p.error;
+        EXPECT_EQ(p.options.renderer, c.choice) << c.value;
+    }
+    // Of two the last wins, and a recording takes it too.
+    Parsed p = parse({"--renderer=shader", "--record", "x.mp4", "--renderer", "fixed"});
+    ASSERT_EQ(p.result, BRIX_OPTIONS_RUN) << p.error;
+    EXPECT_EQ(p.options.renderer, BRIX_RENDERER_FIXED);
 }
 
 TEST(Options, EachOptionSetsItsField) {
@@ -105,6 +124,8 @@ TEST(Options, MistakesAreRefusedWithTheReason) {
         {{"--aspect", "5:4"}, "--aspect: '5:4' is not one of 4:3, 16:10, 16:9"},
         {{"--aspect", "16:9 "}, "--aspect: '16:9 ' is not one of"},
         {{"--loop=1"}, "--loop takes no value"},
+        {{"--renderer", "gl"}, "--renderer: 'gl' is not one of fixed, shader, auto"},
+        {{"--renderer"}, "--renderer needs a value"},
         {{"--help", "--bogus"}, "unknown option '--bogus'"}, // a mistake is never ignored
     };
     for (const Case& c : cases) {

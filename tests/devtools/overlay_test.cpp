@@ -65,13 +65,17 @@ TEST_F(Overlay, ANewFrameStartsAtTheFirstLine) {
 
 TEST_F(Overlay, StatsLinesShowTimeAndRow) {
     brixDrawStatsOverlay(3.75f);
-    EXPECT_EQ(statsLineCount, 5);
-    // The first line must read exactly as this one prints.
-    unsigned char first[128 * 9 * 4];
+    EXPECT_EQ(statsLineCount, 6);
+    // The first line must read exactly as this one prints, the last names the renderer.
+    const size_t line = 128 * 9 * 4;
+    unsigned char first[line], last[line];
     memcpy(first, statsCanvas, sizeof first);
+    memcpy(last, (const unsigned char*)statsCanvas + 5 * line, sizeof last);
     brixBeginFrame(&colorBlack);
     brixOverlayPrint("time:  3.75  row:48");
+    brixOverlayPrint("renderer:fixed");
     EXPECT_EQ(memcmp(first, textCanvas, sizeof first), 0);
+    EXPECT_EQ(memcmp(last, (const unsigned char*)textCanvas + line, sizeof last), 0);
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 

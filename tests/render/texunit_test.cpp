@@ -1,226 +1,140 @@
+// Texture units and combiners by what they draw, on both backends: quads with known
+// textures and colours, pixels probed and compared with a small CPU model of the unit
+// flags and the combine words.
 #include "render/texunit.h"
 
 #include <cmath>
+#include <string>
 
 #include "render/frame.h"
+#include "render/immediate.h"
+#include "render/renderer.h"
 #include "render/state.h"
 #include "render_fixture.h"
 #include "support/gl_context.h"
 
 namespace {
 
-GLint texParameter(GLenum name) {
-    GLint v = 0;
-    glGetTexParameteriv(GL_TEXTURE_2D, name, &v);
-    return v;
-}
-
-GLint envParameter(GLenum name) {
-    GLint v = 0;
-    glGetTexEnviv(GL_TEXTURE_ENV, name, &v);
-    return v;
-}
-
-GLint getInt(GLenum name) {
-    GLint v = 0;
-    glGetIntegerv(name, &v);
-    return v;
-}
-
-using TextureUnitTest = RenderTest;
-
-TEST_F(TextureUnitTest, FilterAndWrapFollowTheFlagTable) {
-    struct Case {
-        uint32_t recordFlags, callerFlags;
-        GLint minFilter, magFilter, wrap;
-    } cases[] = {
-        {0x0, 0x0, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR, GL_REPEAT},
-        {0x0, 0x01 | 0x20, GL_NEAREST, GL_NEAREST, GL_REPEAT},
-        {0x0, 0x01, GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST, GL_REPEAT},
-        {0x0, 0x401, GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST, GL_REPEAT}, // 0x400 is not ours
-        {0x0, 0x20, GL_LINEAR, GL_LINEAR, GL_REPEAT},
-        {0x0, 0x04000000, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_REPEAT},
-        {0x0, 0x04000001, GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST, GL_REPEAT},
-        {0x0, 0x02, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR, GL_CLAMP},
-        // The record's own flags are always ORed in: a single-level texture never mipmaps.
-        {0x20, 0x04000000, GL_LINEAR, GL_LINEAR, GL_REPEAT},
-        {0x22, 0x0, GL_LINEAR, GL_LINEAR, GL_CLAMP},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message()
-                     << std::hex << "record 0x" << c.recordFlags << " caller 0x" << c.callerFlags);
-        Texture tex = makeSolidTexture(4, 4, {255, 255, 255, 255}, c.recordFlags);
-        brixBindTexture(&tex, c.callerFlags);
-        EXPECT_EQ(texParameter(GL_TEXTURE_MIN_FILTER), c.minFilter);
-        EXPECT_EQ(texParameter(GL_TEXTURE_MAG_FILTER), c.magFilter);
-        EXPECT_EQ(texParameter(GL_TEXTURE_WRAP_S), c.wrap);
-        EXPECT_EQ(texParameter(GL_TEXTURE_WRAP_T), c.wrap);
-        glDeleteTextures(1, &tex.glName);
-    }
-}
-
-TEST_F(TextureUnitTest, CoordinateGenerationFollowsTheFlagTable) {
-    struct Case {
-        uint32_t flags;
-        GLint mode; // 0: generation off
-    } cases[] = {
-        {0x04, GL_SPHERE_MAP},       {0x10, GL_OBJECT_LINEAR},
-        {0x08, GL_EYE_LINEAR},       {0x09, GL_EYE_LINEAR},
-        {0x08000000, GL_SPHERE_MAP}, {0x14, GL_SPHERE_MAP}, // 0x04 wins over 0x10
-        {0x18, GL_OBJECT_LINEAR},                           // 0x10 wins over 0x08
-        {0x08000008, GL_EYE_LINEAR}, {0x0, 0},
-    };
-    Texture tex = makeSolidTexture(4, 4, {255, 255, 255, 255});
-    const float planeS[4] = {0.5f, 0.0f, 0.25f, 1.0f}, planeT[4] = {0.0f, 2.0f, 0.0f, -1.0f};
-    for (int i = 0; i < 4; i++) {
-        texGenPlaneS[i] = planeS[i];
-        texGenPlaneT[i] = planeT[i];
-    }
-    for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "flags 0x" << std::hex << c.flags);
-        glEnable(GL_TEXTURE_GEN_R);
-        glEnable(GL_TEXTURE_GEN_Q);
-        glEnable(GL_TEXTURE_GEN_S);
-        brixForgetRenderState(); // set behind the render layer's back
-        brixBindTexture(&tex, c.flags);
-        EXPECT_EQ(glIsEnabled(GL_TEXTURE_GEN_S), c.mode != 0);
-        EXPECT_EQ(glIsEnabled(GL_TEXTURE_GEN_T), c.mode != 0);
-        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_R));
-        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_Q));
-        if (!c.mode) continue;
-        GLint s = 0, t = 0;
-        glGetTexGeniv(GL_S, GL_TEXTURE_GEN_MODE, &s);
-        glGetTexGeniv(GL_T, GL_TEXTURE_GEN_MODE, &t);
-        EXPECT_EQ(s, c.mode);
-        EXPECT_EQ(t, c.mode);
-        if (c.mode == GL_OBJECT_LINEAR) {
-            GLfloat gotS[4], gotT[4];
-            glGetTexGenfv(GL_S, GL_OBJECT_PLANE, gotS);
-            glGetTexGenfv(GL_T, GL_OBJECT_PLANE, gotT);
-            for (int i = 0; i < 4; i++) {
-                EXPECT_EQ(gotS[i], planeS[i]);
-                EXPECT_EQ(gotT[i], planeT[i]);
-            }
-        }
-    }
-    texGenPlaneS[0] = 1.0f, texGenPlaneS[2] = 0.0f, texGenPlaneS[3] = 0.0f;
-    texGenPlaneT[1] = 0.0f, texGenPlaneT[2] = 1.0f, texGenPlaneT[3] = 0.0f;
-    glDeleteTextures(1, &tex.glName);
-}
-
-TEST_F(TextureUnitTest, BindTextureUsesUnitZeroOnlyWithItsScale) {
-    Texture other = makeSolidTexture(4, 4, {255, 255, 255, 255});
-    Texture tex = makeSolidTexture(4, 4, {255, 255, 255, 255}, 0x0);
-    tex.scaleS = 0.5f;
-    tex.scaleT = 0.25f;
-    brixBindTexturePair(&other, 0, &other, 0, BRIX_COMBINE_MODULATE);
-    brixBindLayer(GL_TEXTURE3_ARB, &other, 0, 0x400, 0x400);
-    glMatrixMode(GL_PROJECTION);
-
-    brixBindTexture(&tex, 0);
-    EXPECT_EQ(getInt(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
-    EXPECT_EQ(getInt(GL_MATRIX_MODE), GL_MODELVIEW);
-    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
-    EXPECT_EQ(getInt(GL_TEXTURE_BINDING_2D), (GLint)tex.glName);
-    EXPECT_EQ(envParameter(GL_TEXTURE_ENV_MODE), GL_MODULATE);
-    GLfloat m[16];
-    glGetFloatv(GL_TEXTURE_MATRIX, m);
-    EXPECT_EQ(m[0], 0.5f);
-    EXPECT_EQ(m[5], 0.25f);
-    EXPECT_EQ(m[10], 1.0f);
-    EXPECT_EQ(m[12], 0.0f);
-    for (GLenum unit : {GL_TEXTURE1_ARB, GL_TEXTURE2_ARB, GL_TEXTURE3_ARB}) {
-        glActiveTextureARB(unit);
-        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D)) << "unit " << unit - GL_TEXTURE0_ARB;
-    }
-    glActiveTextureARB(GL_TEXTURE0_ARB);
-    glDeleteTextures(1, &tex.glName);
-    glDeleteTextures(1, &other.glName);
-}
-
-// The combiner cases are drawn over the picture band with the 2D set-up and read back at
-// its centre; unit 0 carries a white base so the vertex colour is what reaches unit 1.
-class CombinerTest : public RenderTest {
+// The pass runs once per backend: 0 fixed-function, 1 shader.
+class UnitPixels : public RenderTest, public ::testing::WithParamInterface<int> {
   protected:
     void SetUp() override {
         RenderTest::SetUp();
+        if (GetParam() && !brixSwitchRenderer(1)) GTEST_SKIP() << "no shader backend here";
         white = makeSolidTexture(4, 4, {255, 255, 255, 255});
         fillWindow({0, 0, 0, 0});
+        brixBeginFrame(nullptr);
         brixBegin2D(0x0);
     }
     void TearDown() override {
         glDeleteTextures(1, &white.glName);
+        brixSwitchRenderer(0);
         RenderTest::TearDown();
     }
-    Rgba drawAndRead(float r, float g, float b, float a) {
+    Rgba drawAndRead(float r, float g, float b, float a, int x = 320, int y = 240) {
         brixColor4f(r, g, b, a);
         brixDrawFullscreenQuad();
-        return readPixel(320, 240);
+        return readPixel(x, y);
     }
     Texture white;
 };
 
+float clamp01(float v) {
+    return fminf(fmaxf(v, 0.0f), 1.0f);
+}
+
 int toByte(float v) {
-    return (int)lroundf(fminf(fmaxf(v, 0.0f), 1.0f) * 255.0f);
+    return (int)lroundf(clamp01(v) * 255.0f);
 }
 
-TEST_F(CombinerTest, Dot3OfNormalMapAndLightColour) {
-    // Light direction in the vertex colour, the normal in the texel, both mapped to 0..1.
-    const float light[3] = {0.6f, 0.0f, 0.8f};
-    const float normal[3] = {0.0f, 0.6f, 0.8f};
-    Rgba texel = {toByte(normal[0] * 0.5f + 0.5f), toByte(normal[1] * 0.5f + 0.5f),
-                  toByte(normal[2] * 0.5f + 0.5f), 255};
-    Texture normalMap = makeSolidTexture(4, 4, texel);
-    brixBindLayers(&white, 0, &normalMap, 0, nullptr, 0, nullptr, 0, BRIX_COMBINE_DOT3, 0, 0);
-    Rgba got =
-        drawAndRead(light[0] * 0.5f + 0.5f, light[1] * 0.5f + 0.5f, light[2] * 0.5f + 0.5f, 0.75f);
-    int lit = toByte(light[0] * normal[0] + light[1] * normal[1] + light[2] * normal[2]);
-    EXPECT_EQ(lit, 163);
-    EXPECT_TRUE(pixelNear(got, {lit, lit, lit, 191}, 3)) << "DOT3 keeps the previous alpha";
-    glDeleteTextures(1, &normalMap.glName);
+// The model: unit 0 of brixBindLayers is a white texel times the vertex colour; unit 1
+// combines it with its texel by the first bit set in add, modulate, add-signed,
+// interpolate, DOT3 (the alpha column by the same word; interpolation and DOT3 keep the
+// previous alpha there). Every stage clamps to [0, 1].
+Rgba modelLayer(uint32_t combine, const float vertex[4], Rgba texel) {
+    const float t[4] = {texel.r / 255.0f, texel.g / 255.0f, texel.b / 255.0f, texel.a / 255.0f};
+    float out[4];
+    for (int i = 0; i < 4; i++) {
+        float p = clamp01(vertex[i]);
+        bool alpha = i == 3;
+        if (combine & BRIX_COMBINE_ADD)
+            out[i] = p + t[i];
+        else if (combine & BRIX_COMBINE_MODULATE)
+            out[i] = p * t[i];
+        else if (combine & BRIX_COMBINE_ADD_SIGNED)
+            out[i] = p + t[i] - 0.5f;
+        else if ((combine & BRIX_COMBINE_INTERPOLATE) && !alpha)
+            out[i] = p * clamp01(vertex[3]) + t[i] * (1.0f - clamp01(vertex[3]));
+        else if ((combine & BRIX_COMBINE_DOT3) && !alpha) {
+            float d = 0;
+            for (int k = 0; k < 3; k++)
+                d += (clamp01(vertex[k]) - 0.5f) * (t[k] - 0.5f);
+            out[i] = 4.0f * d;
+        } else
+            out[i] = p;
+    }
+    return {toByte(out[0]), toByte(out[1]), toByte(out[2]), toByte(out[3])};
 }
 
-TEST_F(CombinerTest, AddSignedAddsAroundHalf) {
-    Texture layer = makeSolidTexture(4, 4, {179, 26, 128, 255});
-    brixBindLayers(&white, 0, &layer, 0, nullptr, 0, nullptr, 0, BRIX_COMBINE_ADD_SIGNED, 0, 0);
-    Rgba got = drawAndRead(0.6f, 0.2f, 0.6f, 1.0f);
-    // 0.6 + 0.7 - 0.5, 0.2 + 0.1 - 0.5 (clamped), 0.6 + 0.5 - 0.5; alpha 1 + 1 - 0.5.
-    EXPECT_TRUE(pixelNear(got, {204, 0, 153, 255}, 2));
-    glDeleteTextures(1, &layer.glName);
+TEST_P(UnitPixels, LayerCombineWordsMatchTheModel) {
+    struct Case {
+        uint32_t combine;
+        Rgba texel;
+        float vertex[4];
+    } cases[] = {
+        {BRIX_COMBINE_REPLACE, {64, 64, 64, 128}, {0.5f, 0.5f, 0.5f, 1.0f}},
+        {BRIX_COMBINE_MODULATE, {64, 128, 255, 128}, {0.5f, 0.25f, 1.0f, 1.0f}},
+        {BRIX_COMBINE_ADD, {200, 64, 0, 128}, {0.5f, 0.5f, 0.5f, 0.75f}}, // red clamps
+        {BRIX_COMBINE_ADD | BRIX_COMBINE_MODULATE, {64, 64, 64, 64}, {0.5f, 0.5f, 0.5f, 0.5f}},
+        {BRIX_COMBINE_ADD_SIGNED, {179, 26, 128, 255}, {0.6f, 0.2f, 0.6f, 1.0f}},
+        {BRIX_COMBINE_ADD_SIGNED | BRIX_COMBINE_MODULATE | BRIX_COMBINE_INTERPOLATE,
+         {64, 64, 64, 128},
+         {0.5f, 0.5f, 0.5f, 1.0f}}, // modulate wins
+        {BRIX_COMBINE_INTERPOLATE, {0, 0, 255, 200}, {1.0f, 0.0f, 0.0f, 0.25f}},
+        {BRIX_COMBINE_INTERPOLATE, {0, 255, 0, 255}, {1.0f, 0.0f, 1.0f, 0.75f}},
+        // DOT3: the light in the vertex colour, the normal in the texel, both as 0..1.
+        {BRIX_COMBINE_DOT3, {128, 204, 230, 255}, {0.8f, 0.5f, 0.9f, 0.75f}},
+        {BRIX_COMBINE_DOT3, {230, 128, 128, 255}, {0.1f, 0.5f, 0.5f, 1.0f}}, // negative: 0
+        {BRIX_COMBINE_DOT3, {255, 255, 255, 255}, {1.0f, 1.0f, 1.0f, 1.0f}}, // x4 clamps
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "combine 0x" << std::hex << c.combine << std::dec << " texel " << c.texel.r
+                     << "," << c.texel.g << "," << c.texel.b << "," << c.texel.a);
+        Texture layer = makeSolidTexture(4, 4, c.texel);
+        brixBindLayers(&white, 0, &layer, 0, nullptr, 0, nullptr, 0, c.combine, 0, 0);
+        Rgba got = drawAndRead(c.vertex[0], c.vertex[1], c.vertex[2], c.vertex[3]);
+        EXPECT_TRUE(pixelNear(got, modelLayer(c.combine, c.vertex, c.texel), 2));
+        glDeleteTextures(1, &layer.glName);
+    }
 }
 
-TEST_F(CombinerTest, PairInterpolatesByVertexAlphaWithoutTintingTheBase) {
+TEST_P(UnitPixels, PairInterpolatesByVertexAlphaWithoutTintingTheBase) {
     Texture red = makeSolidTexture(4, 4, {255, 0, 0, 255});
-    Texture blue = makeSolidTexture(4, 4, {0, 0, 255, 255});
-    brixBindTexturePair(&red, 0, &blue, 0, BRIX_COMBINE_INTERPOLATE);
-    // Black vertex colour: a modulating unit 0 would make everything black.
-    Rgba got = drawAndRead(0.0f, 0.0f, 0.0f, 0.25f);
-    EXPECT_TRUE(pixelNear(got, {64, 0, 191, 255}, 2));
+    Texture blue = makeSolidTexture(4, 4, {0, 0, 255, 128});
+    struct Case {
+        uint32_t combine;
+        float vertex[4];
+        Rgba expected;
+    } cases[] = {
+        // Black vertex colour: a modulating unit 0 would make everything black. The pair
+        // interpolates alpha too.
+        {BRIX_COMBINE_INTERPOLATE, {0, 0, 0, 0.25f}, {64, 0, 191, 159}},
+        // Otherwise unit 0 is the base times the vertex colour.
+        {BRIX_COMBINE_MODULATE, {0.5f, 1, 1, 1}, {0, 0, 0, 128}},
+        {BRIX_COMBINE_ADD, {0.5f, 1, 1, 1}, {128, 0, 255, 255}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "combine 0x" << std::hex << c.combine);
+        brixBindTexturePair(&red, 0, &blue, 0, c.combine);
+        EXPECT_TRUE(pixelNear(drawAndRead(c.vertex[0], c.vertex[1], c.vertex[2], c.vertex[3]),
+                              c.expected, 2));
+    }
     glDeleteTextures(1, &red.glName);
     glDeleteTextures(1, &blue.glName);
 }
 
-TEST_F(CombinerTest, CombineWordsFirstMatchWins) {
-    Texture layer = makeSolidTexture(4, 4, {64, 64, 64, 128});
-    struct Case {
-        uint32_t combine;
-        Rgba expected; // previous is (128, 128, 128, 255)
-    } cases[] = {
-        {BRIX_COMBINE_REPLACE, {128, 128, 128, 255}}, // the layer does not show
-        {BRIX_COMBINE_MODULATE, {32, 32, 32, 128}},
-        {BRIX_COMBINE_ADD | BRIX_COMBINE_MODULATE, {192, 192, 192, 255}}, // add wins
-        {BRIX_COMBINE_ADD_SIGNED | BRIX_COMBINE_MODULATE | BRIX_COMBINE_INTERPOLATE,
-         {32, 32, 32, 128}}, // modulate wins over add-signed and interpolate
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "combine 0x" << std::hex << c.combine);
-        brixBindLayers(&white, 0, &layer, 0, nullptr, 0, nullptr, 0, c.combine, 0, 0);
-        EXPECT_TRUE(pixelNear(drawAndRead(0.5f, 0.5f, 0.5f, 1.0f), c.expected, 2));
-    }
-    glDeleteTextures(1, &layer.glName);
-}
-
-TEST_F(CombinerTest, LayerWithCombineZeroLeavesThePictureUnchanged) {
+TEST_P(UnitPixels, LayerWithCombineZeroLeavesThePictureUnchanged) {
     auto pattern = [](int x, int y) { return Rgba{x * 16, y * 16, (x ^ y) * 16, 255}; };
     auto noise = [](int x, int y) { return Rgba{(x * 97 + y * 31) & 255, (x * y) & 255, 7, 3}; };
     Texture base = makeTexture(16, 16, pattern);
@@ -236,13 +150,14 @@ TEST_F(CombinerTest, LayerWithCombineZeroLeavesThePictureUnchanged) {
                    BRIX_TU_NEAREST, 0, 0, 0);
     brixDrawFullscreenQuad();
     std::vector<unsigned char> layered = testReadPixels(0, 60, 640, 360);
-    testWritePng("render_layer_combine0.png", layered.data(), 640, 360);
+    testWritePng(std::string("render_layer_combine0-") + (GetParam() ? "shader" : "fixed") + ".png",
+                 layered.data(), 640, 360);
     EXPECT_TRUE(plain == layered);
     glDeleteTextures(1, &base.glName);
     glDeleteTextures(1, &layer.glName);
 }
 
-TEST_F(CombinerTest, FullscreenQuadFeedsUnitsZeroAndOne) {
+TEST_P(UnitPixels, FullscreenQuadFeedsUnitsZeroAndOne) {
     // Quadrant colours on unit 1 over a white unit 0: both units need the corner
     // coordinates for the quadrants to land on the right corners.
     auto quadrants = [](int x, int y) { return Rgba{x ? 255 : 0, y ? 255 : 0, 0, 255}; };
@@ -257,54 +172,110 @@ TEST_F(CombinerTest, FullscreenQuadFeedsUnitsZeroAndOne) {
     glDeleteTextures(1, &second.glName);
 }
 
-TEST_F(TextureUnitTest, LayerSetsCombinerStateAndLeavesItsUnitActive) {
-    Texture tex = makeSolidTexture(4, 4, {255, 255, 255, 255});
-    tex.scaleS = 0.5f;
-    glMatrixMode(GL_PROJECTION);
-    brixBindLayer(GL_TEXTURE2_ARB, &tex, 0, 0x2000, 0x2000);
-    EXPECT_EQ(getInt(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE2_ARB);
-    EXPECT_EQ(getInt(GL_MATRIX_MODE), GL_MODELVIEW);
-    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
-    EXPECT_EQ(envParameter(GL_TEXTURE_ENV_MODE), GL_COMBINE_ARB);
-    EXPECT_EQ(envParameter(GL_COMBINE_RGB_ARB), GL_INTERPOLATE_ARB);
-    EXPECT_EQ(envParameter(GL_COMBINE_ALPHA_ARB), GL_REPLACE) << "the alpha word decides";
-    EXPECT_EQ(envParameter(GL_SOURCE0_RGB_ARB), GL_PREVIOUS_ARB);
-    EXPECT_EQ(envParameter(GL_SOURCE1_RGB_ARB), GL_TEXTURE);
-    EXPECT_EQ(envParameter(GL_SOURCE2_RGB_ARB), GL_PRIMARY_COLOR_ARB);
-    EXPECT_EQ(envParameter(GL_OPERAND2_RGB_ARB), GL_SRC_ALPHA);
-    GLfloat envColour[4];
-    glGetTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, envColour);
-    EXPECT_EQ(envColour[0] + envColour[1] + envColour[2] + envColour[3], 4.0f);
-    GLfloat m[16];
-    glGetFloatv(GL_TEXTURE_MATRIX, m);
-    EXPECT_EQ(m[0], 0.5f);
+// The unit flags by their pictures: filtering, wrapping, the texture's own flags ORed in,
+// and the texture's used-area scale in the texture matrix. A 2 x 1 texture, black then
+// white, is drawn over the band with s from `s0` to `s0 + 1` and probed at its left edge
+// (s just above s0) and a quarter and three quarters across (the texel centres at s0 = 0).
+TEST_P(UnitPixels, FilterWrapAndScaleFollowTheFlags) {
+    const Rgba black = {0, 0, 0, 255}, white = {255, 255, 255, 255};
+    struct Case {
+        uint32_t recordFlags, callerFlags;
+        float scaleS, s0;
+        Rgba edge, quarter, threeQuarters;
+    } cases[] = {
+        {0x20, BRIX_TU_NEAREST, 1.0f, 0.0f, black, black, white}, // nearest: a hard step
+        // Linear with repeat: the edge blends in the wrapped white texel.
+        {0x20, 0, 1.0f, 0.0f, {124, 124, 124, 255}, black, white},
+        // GL_CLAMP: the edge blends in the border, transparent black.
+        {0x20, BRIX_TU_CLAMP, 1.0f, 0.0f, {0, 0, 0, 131}, black, white},
+        {0x22, 0, 1.0f, 0.0f, {0, 0, 0, 131}, black, white},      // the texture's own clamp
+        {0x20, BRIX_TU_NEAREST, 0.5f, 0.0f, black, black, black}, // used area: black half
+        {0x20, BRIX_TU_NEAREST, 1.0f, 0.5f, white, white, black}, // repeat: shifted, wrapped
+        {0x20, BRIX_TU_NEAREST | BRIX_TU_CLAMP, 1.0f, 0.5f, white, white, white},
+    };
+    auto steps = [](int x, int) { return x ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 255}; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << std::hex << "record 0x" << c.recordFlags << " caller 0x" << c.callerFlags
+                     << std::dec << " scale " << c.scaleS << " s0 " << c.s0);
+        Texture tex = makeTexture(2, 1, steps, c.recordFlags, c.scaleS);
+        fillWindow({0, 0, 0, 0});
+        brixBegin2D(0);
+        brixBindTexture(&tex, c.callerFlags);
+        brixColor4f(1, 1, 1, 1);
+        brixBegin(BRIX_QUADS);
+        const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (const auto& k : corners) {
+            brixTexCoord2f(c.s0 + (k[0] + 1) * 0.5f, 0.5f);
+            brixVertex2f(k[0], k[1]);
+        }
+        brixEnd();
+        EXPECT_TRUE(pixelNear(readPixel(4, 240), c.edge, 3));
+        EXPECT_TRUE(pixelNear(readPixel(160, 240), c.quarter, 1));
+        EXPECT_TRUE(pixelNear(readPixel(480, 240), c.threeQuarters, 1));
+        glDeleteTextures(1, &tex.glName);
+    }
+}
 
-    brixBindLayer(GL_TEXTURE2_ARB, &tex, 0, 0x4000, 0x1000);
-    EXPECT_EQ(envParameter(GL_COMBINE_RGB_ARB), GL_DOT3_RGB_ARB);
-    EXPECT_EQ(envParameter(GL_COMBINE_ALPHA_ARB), GL_MODULATE);
-    glActiveTextureARB(GL_TEXTURE0_ARB);
+// Coordinate generation by its picture: object-linear from texGenPlaneS/T, eye-linear from
+// the eye position (the 2D set-up's eye space is the band's -1..1), and none (the vertex
+// coordinates). A 2 x 2 texture of quadrant colours, nearest, shows where s and t land.
+TEST_P(UnitPixels, CoordinateGenerationFollowsTheFlags) {
+    auto quadrants = [](int x, int y) { return Rgba{x ? 255 : 0, y ? 255 : 0, 0, 255}; };
+    Texture tex = makeTexture(2, 2, quadrants, 0x20);
+    struct Case {
+        uint32_t flags;
+        float planeS[4], planeT[4];
+        Rgba lowerLeft, upperRight; // at (40, 100) and (600, 380)
+    } cases[] = {
+        // s = x / 2 + 0.5, t = y / 2 + 0.5: the quadrants as the band's corners.
+        {BRIX_TU_OBJECT_LINEAR,
+         {0.5f, 0, 0, 0.5f},
+         {0, 0.5f, 0, 0.5f},
+         {0, 0, 0, 255},
+         {255, 255, 0, 255}},
+        // Swapped axes and a flipped s.
+        {BRIX_TU_OBJECT_LINEAR,
+         {0, -0.5f, 0, 0.5f},
+         {0.5f, 0, 0, 0.5f},
+         {255, 0, 0, 255},
+         {0, 255, 0, 255}},
+        // Eye-linear: s = eye x, t = eye y; -1..1 wraps to the texture twice.
+        {BRIX_TU_EYE_LINEAR, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 255}, {255, 255, 0, 255}},
+        // None: the vertex coordinates, constant 0.75: the upper-right texel everywhere.
+        {0, {0, 0, 0, 0}, {0, 0, 0, 0}, {255, 255, 0, 255}, {255, 255, 0, 255}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "flags 0x" << std::hex << c.flags);
+        for (int i = 0; i < 4; i++) {
+            texGenPlaneS[i] = c.planeS[i];
+            texGenPlaneT[i] = c.planeT[i];
+        }
+        fillWindow({0, 0, 0, 0});
+        brixBegin2D(0);
+        brixBindTexture(&tex, c.flags | BRIX_TU_NEAREST);
+        brixColor4f(1, 1, 1, 1);
+        brixTexCoord2f(0.75f, 0.75f);
+        brixBegin(BRIX_QUADS);
+        brixVertex2f(-1, -1);
+        brixVertex2f(1, -1);
+        brixVertex2f(1, 1);
+        brixVertex2f(-1, 1);
+        brixEnd();
+        EXPECT_TRUE(pixelNear(readPixel(40, 100), c.lowerLeft, 0));
+        EXPECT_TRUE(pixelNear(readPixel(600, 380), c.upperRight, 0));
+    }
+    const float s[4] = {1, 0, 0, 0}, t[4] = {0, 0, 1, 0};
+    for (int i = 0; i < 4; i++) {
+        texGenPlaneS[i] = s[i];
+        texGenPlaneT[i] = t[i];
+    }
     glDeleteTextures(1, &tex.glName);
 }
 
-TEST_F(TextureUnitTest, LayersWithoutLayersLeaveUnitsOneToThreeAlone) {
-    Texture base = makeSolidTexture(4, 4, {255, 255, 255, 255});
-    Texture second = makeSolidTexture(4, 4, {255, 255, 255, 255});
-    brixBindTexturePair(&base, 0, &second, 0, BRIX_COMBINE_ADD);
-    brixBindLayers(&base, 0, nullptr, 0, nullptr, 0, nullptr, 0, BRIX_COMBINE_MODULATE,
-                   BRIX_COMBINE_MODULATE, BRIX_COMBINE_MODULATE);
-    EXPECT_EQ(getInt(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
-    EXPECT_EQ(envParameter(GL_TEXTURE_ENV_MODE), GL_COMBINE_ARB);
-    EXPECT_EQ(envParameter(GL_COMBINE_RGB_ARB), GL_MODULATE);
-    EXPECT_EQ(envParameter(GL_SOURCE1_RGB_ARB), GL_PRIMARY_COLOR_ARB);
-    glActiveTextureARB(GL_TEXTURE1_ARB);
-    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
-    EXPECT_EQ(getInt(GL_TEXTURE_BINDING_2D), (GLint)second.glName);
-    EXPECT_EQ(envParameter(GL_COMBINE_RGB_ARB), GL_ADD);
-    glActiveTextureARB(GL_TEXTURE2_ARB);
-    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
-    glActiveTextureARB(GL_TEXTURE0_ARB);
-    glDeleteTextures(1, &base.glName);
-    glDeleteTextures(1, &second.glName);
-}
+INSTANTIATE_TEST_SUITE_P(Backends, UnitPixels, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param ? "shader" : "fixed");
+                         });
 
 } // namespace

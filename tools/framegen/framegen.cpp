@@ -4,7 +4,7 @@
 // command line.
 //
 //   framegen [--size 1280x720] [--aspect 16:9] [--columns 3] [--label] [--luma]
-//            -o out.png MOMENT...
+//            [--renderer fixed|shader|auto] -o out.png MOMENT...
 //   framegen --review [--fonts DIR] -o sheet.png
 //   MOMENT: T | T:N2 | T:N2:L0,L1,L2,L3   (T in patterns)
 //
@@ -31,6 +31,7 @@
 #include "devtools/overlay.h"
 #include "platform/platform.h"
 #include "render/gl.h"
+#include "render/renderer.h"
 #include "resources/archive.h"
 #include "show/content.h"
 #include "show/timeline.h"
@@ -115,7 +116,8 @@ void drawLumaStrip(std::vector<unsigned char>& sheet, int sheetW, int x0, int y0
 
 void usage() {
     fprintf(stderr, "usage: framegen [--size WxH] [--aspect 4:3|16:10|16:9] [--columns N] "
-                    "[--label] [--luma] -o out.png T[:N2[:L0,L1,L2,L3]]...\n"
+                    "[--label] [--luma] [--renderer fixed|shader|auto]\n"
+                    "                -o out.png T[:N2[:L0,L1,L2,L3]]...\n"
                     "       framegen --review [--fonts DIR] -o sheet.png\n");
     exit(2);
 }
@@ -138,6 +140,10 @@ int main(int argc, char** argv) {
             ratio = (float)w / (float)h;
         } else if (!strcmp(argv[i], "--columns") && i + 1 < argc) {
             columns = atoi(argv[++i]);
+        } else if (!strcmp(argv[i], "--renderer") && i + 1 < argc) {
+            int choice = brixParseRenderer(argv[++i]);
+            if (choice < 0) usage();
+            brixRequestRenderer(choice);
         } else if (!strcmp(argv[i], "--label")) {
             label = true;
         } else if (!strcmp(argv[i], "--luma")) {

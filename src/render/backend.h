@@ -1,0 +1,48 @@
+// The two backends behind the render layer's record: gl1/ draws with the fixed-function
+// pipeline (the reference), gles2/ with programs generated from the same record. The
+// layer's own code calls these; which one runs is brixShaderBackendActive().
+#pragma once
+
+#include <cstdint>
+
+// From render/glstate.h, which this header does not include (it carries no GL).
+extern bool glsSendsFixedState;
+void glsSendFixedState();
+
+inline bool brixShaderBackendActive() {
+    return !glsSendsFixedState;
+}
+
+// An immediate-mode batch: `count` vertices of `floats` floats each (the position, then
+// the colour when colourArray, then each unit's coordinates whose texCoordArray is set).
+struct BatchArrays {
+    unsigned primitive; // GL_TRIANGLES, GL_QUADS or GL_POLYGON
+    const float* packed;
+    int floats, count;
+    bool colourArray;
+    bool texCoordArray[4]; // one a texture unit
+};
+void gl1DrawBatch(const BatchArrays& b);
+void gles2DrawBatch(const BatchArrays& b);
+
+// Static geometry: a display list for the fixed backend, vertex and index buffers for the
+// shader one (which the fixed backend can draw too, after a fallback).
+struct GeometryArrays;
+uint32_t gl1CreateGeometry(const GeometryArrays* a);
+void gl1DrawGeometry(uint32_t list);
+void gl1DeleteGeometry(uint32_t list);
+uint32_t gles2CreateGeometry(const GeometryArrays* a);
+void gles2DrawGeometry(uint32_t geometry, bool shader);
+void gles2DeleteGeometry(uint32_t geometry);
+bool gles2IsGeometry(uint32_t geometry);
+
+// Mipmaps of an RGBA picture: GLU's builder for the fixed backend, the same box filter in
+// the engine for the shader one.
+void gl1BuildMipmaps(int internalFormat, int width, int height, const void* rgba);
+void gles2BuildMipmaps(int internalFormat, int width, int height, const void* rgba);
+
+// The shader backend leaves the GL as the fixed one expects it (no program, no buffers,
+// no generic arrays), before a fallback.
+void gles2Leave();
+// A new context: the shader backend's objects of the old one are gone.
+void gles2ForgetContext();

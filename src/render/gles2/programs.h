@@ -1,0 +1,53 @@
+// Programs generated from the fixed-function state in the render layer's record: one per
+// distinct key (each unit's target, texture environment and coordinate generation, fog,
+// alpha test, normalisation), compiled on first use and kept for the context's life.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The GLSL dialects one source is written for: the body is GLSL ES 1.00 that desktop GLSL
+// also accepts; a prefix per dialect sets the version and maps the few words that differ.
+enum Gles2Dialect { GLES2_DESKTOP_110, GLES2_ES_100, GLES2_CORE_150 };
+
+// Vertex attribute slots, bound before linking. Slot 0 is the position (on a compatibility
+// context attribute 0 is what provokes a vertex).
+enum { GLES2_POSITION = 0, GLES2_COLOR = 1, GLES2_NORMAL = 2, GLES2_TEXCOORD0 = 3 };
+
+struct Gles2UnitKey {
+    int32_t texture2D;  // 1: the unit samples its texture
+    int32_t genS, genT; // 0 or the generation mode
+    int32_t envMode, combineRgb, combineAlpha;
+    int32_t source[6], operand[6]; // rgb 0..2, alpha 0..2
+};
+
+struct Gles2Key {
+    Gles2UnitKey units[4];
+    int32_t fogMode;   // 0: no fog
+    int32_t alphaFunc; // 0: no alpha test
+    int32_t normalize;
+    int32_t colourArray; // 1: the colour comes from each vertex; 0: one current colour
+};
+
+// The key of what the record holds now.
+void gles2KeyFromState(Gles2Key* key, bool colourArray);
+// The vertex and fragment shader sources for a key in a dialect.
+void gles2Sources(const Gles2Key& key, Gles2Dialect dialect, std::string* vertex,
+                  std::string* fragment);
+// Compiles and links a key's program in the current context (0 on failure, with the
+// driver's log in `log`). Attribute slots and samplers are set.
+unsigned gles2CompileProgram(const Gles2Key& key, Gles2Dialect dialect, std::string* log);
+
+// Makes the program of the record's state (and the draw's colour source) current and gives it the
+// record's uniforms. false when that program does not compile: the caller falls back to the fixed
+// backend.
+bool gles2UseStateProgram(bool colourArray);
+// Which program is current is forgotten (something else was made current).
+void gles2ProgramUnbound();
+// A new context: nothing compiled is kept (the old context's objects are gone with it).
+void gles2ForgetPrograms();
+// Compiles a set of programs covering every feature the generator has; false, with the
+// reason, when one fails. BRIX_RENDERER_FAULT=compile makes it fail on purpose.
+bool gles2ProbePrograms(char* why, int whySize);
+// Programs compiled so far in this context, and key changes seen (for the statistics).
+int gles2ProgramCount();
