@@ -24,6 +24,7 @@
 #include "resources/archive.h"
 #include "show/content.h"
 #include "show/timeline.h"
+#include "show_pictures.h"
 
 namespace {
 
@@ -32,17 +33,6 @@ struct Size {
 };
 
 class BackendPictures : public ::testing::TestWithParam<Size> {};
-
-std::vector<unsigned char> renderFrame(float t, int n2, uint32_t seed) {
-    bandLevel[0] = 1.5f;
-    bandLevel[1] = 1.2f;
-    bandLevel[2] = 0.9f;
-    bandLevel[3] = 2.0f;
-    beatCount[2] = n2;
-    randomState = seed; // the same grain and jitter both ways
-    renderShowFrameAt(t);
-    return testReadPixels(0, 0, screenWidth, screenHeight);
-}
 
 TEST_P(BackendPictures, EverySectionMatchesTheFixedPipeline) {
     if (!brixFindAsset("data/aargh_colors.jpg") || !brixFindAsset("data/treepart.jpg"))
@@ -56,12 +46,10 @@ TEST_P(BackendPictures, EverySectionMatchesTheFixedPipeline) {
     buildShowContent();
     showStarted = 1;
     // The tile tables take their random numbers on the first tile frame: not in a pair.
-    renderFrame(20.0f, 0, randomState);
+    renderShowPicture(20.0f, 0, randomState);
     ASSERT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 
-    std::string dir = std::string(BRIX_BINARY_DIR) + "/test-output";
-    mkdir(dir.c_str(), 0755);
-    mkdir((dir + "/backends").c_str(), 0755);
+    const std::string dir = pictureOutputDir("backends");
 
     struct Case {
         const char* name;
@@ -92,48 +80,20 @@ TEST_P(BackendPictures, EverySectionMatchesTheFixedPipeline) {
         SCOPED_TRACE(std::string(sizeName) + " " + c.name);
         uint32_t seed = randomState;
         ASSERT_TRUE(brixSwitchRenderer(1));
-        std::vector<unsigned char> shader = renderFrame(c.t, c.n2, seed);
+        std::vector<unsigned char> shader = renderShowPicture(c.t, c.n2, seed);
         EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
         brixSwitchRenderer(0);
-        std::vector<unsigned char> fixed = renderFrame(c.t, c.n2, seed);
+        std::vector<unsigned char> fixed = renderShowPicture(c.t, c.n2, seed);
         EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
-        std::vector<int> histogram(256, 0);
-        long lit = 0, compared = 0;
-        std::vector<unsigned char> diff(fixed.size());
-        for (size_t i = 0; i < fixed.size(); i++) {
-            if ((i & 3) == 3) {
-                diff[i] = 255;
-                continue;
-            }
-            int d = std::abs((int)shader[i] - (int)fixed[i]);
-            histogram[d]++;
-            compared++;
-            if (fixed[i] > 8) lit++;
-            diff[i] = (unsigned char)std::min(255, d * 32);
-        }
-        int worst = 0, p999 = 0;
-        long below = 0;
-        for (int d = 0; d < 256; d++) {
-            if (histogram[d]) worst = d;
-            below += histogram[d];
-            if (below < compared - compared / 1000) p999 = d + 1;
-        }
-        long far = 0;
-        for (int d = 5; d < 256; d++)
-            far += histogram[d];
+        const PictureDifference d = comparePictures(shader, fixed);
         printf("[ backends ] %-9s %-16s largest %3d  99.9th percentile %d  beyond 4: %ld\n",
-               sizeName, c.name, worst, std::min(p999, worst), far);
+               sizeName, c.name, d.worst, d.p999, d.far);
         // As the lean-frame comparison allows: at most a few levels, with a few scattered
         // channels of rounding beyond.
-        EXPECT_LE(worst, 6);
-        EXPECT_LE(far, 50) << far << " channels more than 4 levels apart";
-        EXPECT_GT(lit, 1000) << "the picture is black: nothing compared";
-        for (size_t i = 3; i < fixed.size(); i += 4)
-            shader[i] = fixed[i] = 255;
-        std::string base = dir + "/backends/" + sizeName + "-" + c.name;
-        testWritePng(base + "-fixed.png", fixed.data(), screenWidth, screenHeight);
-        testWritePng(base + "-shader.png", shader.data(), screenWidth, screenHeight);
-        testWritePng(base + "-diff32.png", diff.data(), screenWidth, screenHeight);
+        EXPECT_LE(d.worst, 6);
+        EXPECT_LE(d.far, 50) << d.far << " channels more than 4 levels apart";
+        EXPECT_GT(d.lit, 1000) << "the picture is black: nothing compared";
+        writePicturePair(dir + sizeName + "-" + c.name, "shader", shader, "fixed", fixed, d);
     }
 }
 

@@ -21,19 +21,13 @@
 #include "resources/archive.h"
 #include "show/content.h"
 #include "show/timeline.h"
+#include "show_pictures.h"
 
 namespace {
 
 std::vector<unsigned char> renderFrame(float t, int n2, int lean, uint32_t seed) {
-    bandLevel[0] = 1.5f;
-    bandLevel[1] = 1.2f;
-    bandLevel[2] = 0.9f;
-    bandLevel[3] = 2.0f;
-    beatCount[2] = n2;
-    randomState = seed; // the same grain and jitter both ways
     brixLeanPasses = lean;
-    renderShowFrameAt(t);
-    return testReadPixels(0, 0, screenWidth, screenHeight);
+    return renderShowPicture(t, n2, seed);
 }
 
 TEST(LeanFrame, EverySectionMatchesTheLiteralPassSequence) {
@@ -48,9 +42,7 @@ TEST(LeanFrame, EverySectionMatchesTheLiteralPassSequence) {
     renderFrame(20.0f, 0, 1, randomState);
     ASSERT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 
-    std::string dir = std::string(BRIX_BINARY_DIR) + "/test-output";
-    mkdir(dir.c_str(), 0755);
-    mkdir((dir + "/lean").c_str(), 0755);
+    const std::string dir = pictureOutputDir("lean");
 
     struct Case {
         const char* name;
@@ -87,29 +79,13 @@ TEST(LeanFrame, EverySectionMatchesTheLiteralPassSequence) {
             brixForceCopies = 0;
             std::vector<unsigned char> literal = renderFrame(c.t, c.n2, 0, seed);
             EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
-            int worst = 0;
-            long far = 0, lit = 0;
-            std::vector<unsigned char> diff(lean.size());
-            for (size_t i = 0; i < lean.size(); i++) {
-                int d = std::abs((int)lean[i] - (int)literal[i]);
-                worst = std::max(worst, d);
-                if (d > 4) far++;
-                if ((i & 3) != 3 && literal[i] > 8) lit++;
-                diff[i] = (i & 3) == 3 ? 255 : (unsigned char)std::min(255, d * 32);
-            }
+            const PictureDifference d = comparePictures(lean, literal);
             // The two sequences round differently in the glow chain: a level or two as a
             // rule, and on bright pictures a few scattered channels one level more.
-            EXPECT_LE(worst, 6);
-            EXPECT_LE(far, 50) << far << " channels more than 4 levels apart";
-            EXPECT_GT(lit, 10000) << "the picture is black: nothing compared";
-            // Opaque copies to look at: the letterbox bars hold alpha 0.
-            for (size_t i = 3; i < lean.size(); i += 4)
-                lean[i] = literal[i] = 255;
-            std::string base = "lean/" + std::string(m.name) + "-" + c.name;
-            testWritePng(dir + "/" + base + "-lean.png", lean.data(), screenWidth, screenHeight);
-            testWritePng(dir + "/" + base + "-literal.png", literal.data(), screenWidth,
-                         screenHeight);
-            testWritePng(dir + "/" + base + "-diff32.png", diff.data(), screenWidth, screenHeight);
+            EXPECT_LE(d.worst, 6);
+            EXPECT_LE(d.far, 50) << d.far << " channels more than 4 levels apart";
+            EXPECT_GT(d.lit, 10000) << "the picture is black: nothing compared";
+            writePicturePair(dir + m.name + "-" + c.name, "lean", lean, "literal", literal, d);
         }
     brixLeanPasses = 1;
 }

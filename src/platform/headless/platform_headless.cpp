@@ -18,6 +18,8 @@
  * and a whole show runs to its end in a test.
  **********************************************************************************************/
 #include "platform/platform.h"
+#include "platform/posix/posix.h"
+#include "platform/run_loop.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -290,46 +292,34 @@ long sysDefWindowProc(SysWindow* window, unsigned message, uintptr_t, intptr_t) 
 
 void sysCatchStopRequests(std::atomic<int>* counter) {
     stopCounter = counter;
-    struct sigaction action;
-    memset(&action, 0, sizeof action);
-    action.sa_handler = onStopRequest;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
+    posixCatchStopSignals(onStopRequest);
 }
 
 // ---------------------------------------------------------------------------------------
 // The loop and the clock.
 
-int sysRun(const SysAppCallbacks* app) {
-    readSettings();
-    app->init(app->user);
-    for (;;) {
-        SysMessage msg;
-        if (sysPeekMessage(&msg)) {
-            app->event(app->user, &msg);
-            sysDispatchMessage(&msg);
-            continue;
-        }
-        // A dialog shown since the last frame is answered now, after its caller returned.
-        if (headlessAnswerDialog()) continue;
-        unsigned frame = app->frame(app->user);
-        if (!(frame & SYS_FRAME_CONTINUE)) break;
-        // Time moves by one frame, whether the frame drew or waited, and the audio
-        // device takes what that time plays.
-        platform.clockMs += platform.frameMs;
-        headlessPumpAudio(platform.clockMs);
-        if (++platform.frames == platform.shotFrame) writeShot(platform.shotPath);
-        if (platform.frames == platform.closeAfter && !platform.windows.empty())
-            platform.posted.push_back(SysMessage{platform.windows.back(), SYS_WM_CLOSE, 0, 0});
-    }
+// Time moves by one frame, whether the frame drew or waited, and the audio device takes
+// what that time plays.
+static void advanceFrame(unsigned) {
+    platform.clockMs += platform.frameMs;
+    headlessPumpAudio(platform.clockMs);
+    if (++platform.frames == platform.shotFrame) writeShot(platform.shotPath);
+    if (platform.frames == platform.closeAfter && !platform.windows.empty())
+        platform.posted.push_back(SysMessage{platform.windows.back(), SYS_WM_CLOSE, 0, 0});
+}
+
+static void reportRun() {
     const char* report = getenv("BRIX_HEADLESS_REPORT");
     if (report && report[0] == '1')
         fprintf(stderr, "headless: %lld frames, %.1f s\n", platform.frames,
                 platform.clockMs / 1000.0);
-    return app->shutdown(app->user);
+}
+
+int sysRun(const SysAppCallbacks* app) {
+    readSettings();
+    // A dialog shown since the last frame is answered on the loop's next turn, after its
+    // caller returned.
+    return sysRunLoop(app, SysLoopSteps{headlessAnswerDialog, advanceFrame, reportRun});
 }
 
 double sysMilliseconds() {
@@ -361,64 +351,4 @@ int sysExecutableDir(char* out, int size) {
     if (length >= size) return 0;
     memcpy(out, path, (size_t)length + 1);
     return length;
-}
-
-int sysStderrIsTerminal() {
-    return isatty(STDERR_FILENO);
-}
-
-void sysIgnoreBrokenPipe() {
-    signal(SIGPIPE, SIG_IGN);
-}
-
-// ---------------------------------------------------------------------------------------
-// Files.
-
-static const char* fileKind(mode_t mode) {
-    if (S_ISDIR(mode)) return "a directory";
-    if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-    if (S_ISSOCK(mode)) return "a socket";
-    return "not a regular file";
-}
-
-FILE* sysOpenFile(const char* path, char* why, int whySize) {
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        snprintf(why, (size_t)whySize, "%s", strerror(errno));
-        return nullptr;
-    }
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        snprintf(why, (size_t)whySize, "%s", fileKind(info.st_mode));
-        close(fd);
-        return nullptr;
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    FILE* f = fdopen(fd, "rb");
-    if (!f) {
-        snprintf(why, (size_t)whySize, "%s", strerror(errno));
-        close(fd);
-    }
-    return f;
-}
-
-// ---------------------------------------------------------------------------------------
-// Libraries.
-
-SysLibrary* sysOpenLibrary(const char* name, char* why, int whySize) {
-    void* library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
-    if (!library && why && whySize > 0) {
-        const char* reason = dlerror();
-        snprintf(why, (size_t)whySize, "%s", reason ? reason : "cannot be loaded");
-    }
-    return (SysLibrary*)library;
-}
-
-void* sysLibrarySymbol(SysLibrary* library, const char* name) {
-    return library ? dlsym(library, name) : nullptr;
-}
-
-void sysCloseLibrary(SysLibrary* library) {
-    if (library) dlclose(library);
 }

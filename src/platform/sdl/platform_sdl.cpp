@@ -1,6 +1,8 @@
 // SDL2 backend of the platform layer. The only file of the engine that calls SDL for
 // windows, display modes, message boxes and input.
 #include "platform/platform.h"
+#include "platform/posix/posix.h"
+#include "platform/run_loop.h"
 
 #include <SDL.h>
 #include <dlfcn.h>
@@ -135,14 +137,7 @@ SysWindow* keyboardWindow(Uint32 sdlId) {
 void sysCatchStopRequests(std::atomic<int>* counter) {
     static_assert(std::atomic<int>::is_always_lock_free, "the handler needs a lock-free counter");
     stopCounter = counter;
-    struct sigaction action;
-    memset(&action, 0, sizeof action);
-    action.sa_handler = onStopRequest;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
+    posixCatchStopSignals(onStopRequest);
 }
 
 void sysMessageBox(const char* text, const char* caption, int icon) {
@@ -357,27 +352,18 @@ void sysSleep(int milliseconds) {
     SDL_Delay((Uint32)milliseconds);
 }
 
+// A frame that drew nothing (a pause, a dialog still open) waits for the next event or a
+// short while, rather than spin a core.
+static void waitWhenIdle(unsigned frame) {
+    if (!(frame & SYS_FRAME_IDLE)) return;
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_WaitEventTimeout(nullptr, 10);
+    else
+        SDL_Delay(10);
+}
+
 int sysRun(const SysAppCallbacks* app) {
-    app->init(app->user);
-    for (;;) {
-        SysMessage msg;
-        if (sysPeekMessage(&msg)) {
-            app->event(app->user, &msg);
-            sysDispatchMessage(&msg);
-            continue;
-        }
-        unsigned frame = app->frame(app->user);
-        if (!(frame & SYS_FRAME_CONTINUE)) break;
-        // A frame that drew nothing (a pause, a dialog still open) waits for the next
-        // event or a short while, rather than spin a core.
-        if (frame & SYS_FRAME_IDLE) {
-            if (SDL_WasInit(SDL_INIT_VIDEO))
-                SDL_WaitEventTimeout(nullptr, 10);
-            else
-                SDL_Delay(10);
-        }
-    }
-    return app->shutdown(app->user);
+    return sysRunLoop(app, SysLoopSteps{nullptr, waitWhenIdle, nullptr});
 }
 
 int sysExecutableDir(char* out, int size) {
@@ -425,48 +411,6 @@ int sysDisplayAvailable(char* why, int whySize) {
     return 0;
 }
 
-// What a path that is not a regular file is, for the message.
-static const char* fileKind(mode_t mode) {
-    if (S_ISDIR(mode)) return "a directory";
-    if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-    if (S_ISSOCK(mode)) return "a socket";
-    return "not a regular file";
-}
-
-FILE* sysOpenFile(const char* path, char* why, int whySize) {
-    // Looked at before opening: opening a FIFO waits for a writer, and opening some
-    // devices does something.
-    struct stat info;
-    if (stat(path, &info) != 0) {
-        snprintf(why, (size_t)whySize, "%s", strerror(errno));
-        return nullptr;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        snprintf(why, (size_t)whySize, "%s", fileKind(info.st_mode));
-        return nullptr;
-    }
-    // Without blocking all the same, should the path change in between; checked again.
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        snprintf(why, (size_t)whySize, "%s", strerror(errno));
-        return nullptr;
-    }
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        snprintf(why, (size_t)whySize, "%s",
-                 S_ISREG(info.st_mode) ? strerror(errno) : fileKind(info.st_mode));
-        close(fd);
-        return nullptr;
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    FILE* f = fdopen(fd, "rb");
-    if (!f) {
-        snprintf(why, (size_t)whySize, "%s", strerror(errno));
-        close(fd);
-    }
-    return f;
-}
-
 double sysMilliseconds() {
     return (double)SDL_GetPerformanceCounter() * 1000.0 / (double)SDL_GetPerformanceFrequency();
 }
@@ -489,37 +433,4 @@ int sysOpenHeadless(int width, int height, int samples) {
 
 int sysRunHelper(int argc, char** argv) {
     return guardianMain(argc, argv);
-}
-
-int sysStderrIsTerminal() {
-    return isatty(STDERR_FILENO);
-}
-
-void sysIgnoreBrokenPipe() {
-    struct sigaction action;
-    memset(&action, 0, sizeof action);
-    action.sa_handler = SIG_IGN;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGPIPE, &action, nullptr);
-}
-
-// Libraries loaded at run time. Every symbol is bound at load (RTLD_NOW), so a library
-// that does not fit fails here, not in the middle of a recording; RTLD_LOCAL keeps its
-// names out of the way of everything loaded later.
-SysLibrary* sysOpenLibrary(const char* name, char* why, int whySize) {
-    void* library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
-    if (!library && why && whySize > 0) {
-        const char* reason = dlerror();
-        snprintf(why, (size_t)whySize, "%s", reason ? reason : "cannot be loaded");
-    }
-    return (SysLibrary*)library;
-}
-
-void* sysLibrarySymbol(SysLibrary* library, const char* name) {
-    // A null handle would be RTLD_DEFAULT: every library of the process.
-    return library ? dlsym(library, name) : nullptr;
-}
-
-void sysCloseLibrary(SysLibrary* library) {
-    if (library) dlclose(library);
 }

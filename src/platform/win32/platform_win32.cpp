@@ -2,6 +2,7 @@
 // modes, the message queue and message boxes. The only file of the engine that calls the
 // Win32 window, GDI and WGL API.
 #include "platform/platform.h"
+#include "platform/run_loop.h"
 
 #include <windows.h>
 
@@ -351,21 +352,13 @@ void sysSleep(int milliseconds) {
     Sleep((DWORD)milliseconds);
 }
 
+// A frame that drew nothing waits for the next message or a short while.
+static void waitWhenIdle(unsigned frame) {
+    if (frame & SYS_FRAME_IDLE) MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+}
+
 int sysRun(const SysAppCallbacks* app) {
-    app->init(app->user);
-    for (;;) {
-        SysMessage msg;
-        if (sysPeekMessage(&msg)) {
-            app->event(app->user, &msg);
-            sysDispatchMessage(&msg);
-            continue;
-        }
-        unsigned frame = app->frame(app->user);
-        if (!(frame & SYS_FRAME_CONTINUE)) break;
-        // A frame that drew nothing waits for the next message or a short while.
-        if (frame & SYS_FRAME_IDLE) MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-    return app->shutdown(app->user);
+    return sysRunLoop(app, SysLoopSteps{nullptr, waitWhenIdle, nullptr});
 }
 
 int sysRunHelper(int, char**) {
