@@ -1,4 +1,5 @@
 #include "render/renderer.h"
+#include "core/hooks.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,9 +36,9 @@ int brixRequestedRenderer() {
         int choice = brixParseRenderer(env);
         if (choice >= 0) return choice;
         fprintf(stderr,
-                "SORVEN 02: warning: BRIX_RENDERER=%s is not auto, fixed or shader; "
+                "%s: warning: BRIX_RENDERER=%s is not auto, fixed or shader; "
                 "taking auto\n",
-                env);
+                brixCaption(), env);
     }
     return BRIX_RENDERER_AUTO;
 }
@@ -84,9 +85,9 @@ void brixSelectRenderer() {
         if (!shader) {
             snprintf(fallbackReason, sizeof fallbackReason, "%s", why);
             fprintf(stderr,
-                    "SORVEN 02: warning: the shader renderer is not available (%s); "
+                    "%s: warning: the shader renderer is not available (%s); "
                     "drawing with the fixed-function one\n",
-                    why);
+                    brixCaption(), why);
         }
     }
     if (shader)

@@ -13,14 +13,17 @@ fail() { echo "FAIL ($case_name): $*"; echo "--- stderr:"; cat "$err"; exit 1; }
 
 export BRIX_HEADLESS_REPORT=1
 case $case_name in
-whole_show)
+whole_show | whole_show_shader)
     # To the music's end at 160x90, five frames a second of music; frame 300 (about 51 s
-    # into the music, the hand) is kept as a picture.
+    # into the music, the hand) is kept as a picture. Once with each renderer: the shader
+    # one must hold to the end without falling back (no warning on stderr).
+    renderer=fixed
+    [ "$case_name" = whole_show_shader ] && renderer=shader
     mkdir -p "$output"
-    shot=$output/headless_whole_show.ppm
+    shot=$output/headless_$case_name.ppm
     rm -f "$shot"
     BRIX_HEADLESS_FPS=5 BRIX_HEADLESS_SHOT=300:$shot \
-        "$program" --no-dialog --windowed --mode 160x90 --no-fsaa 2>"$err"
+        "$program" --no-dialog --windowed --mode 160x90 --no-fsaa --renderer $renderer 2>"$err"
     rc=$?
     [ $rc -eq 0 ] || fail "exit code $rc"
     report=$(grep '^headless: ' "$err") || fail "no report of the run"

@@ -18,6 +18,7 @@
  * and a whole show runs to its end in a test.
  **********************************************************************************************/
 #include "platform/platform.h"
+#include "core/hooks.h"
 #include "platform/posix/posix.h"
 #include "platform/run_loop.h"
 
@@ -260,7 +261,7 @@ static long hiddenWindowProc(SysWindow* w, unsigned m, uintptr_t wp, intptr_t lp
 int sysOpenHeadless(int width, int height, int samples) {
     SysPixelFormat format = {32, 8, 16, 0, samples > 0 ? samples : 0};
     SysWindow* window =
-        sysCreateWindow("SORVEN 02", 0, 0, width, height, 0, &format, hiddenWindowProc);
+        sysCreateWindow(brixCaption(), 0, 0, width, height, 0, &format, hiddenWindowProc);
     if (!window) return 0;
     SysGLContext context = sysCreateGLContext(window);
     return context && sysMakeCurrent(window, context);

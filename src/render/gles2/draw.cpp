@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "render/backend.h"
+#include "core/hooks.h"
 #include "render/glstate.h"
 #include "render/geometry.h"
 #include "render/gles2/gl2.h"
@@ -98,7 +99,8 @@ void gles2DrawBatch(const BatchArrays& b) {
         // A program that does not compile: the fixed backend draws from here on.
         gles2Leave();
         glsSendFixedState();
-        fprintf(stderr, "SORVEN 02: warning: falling back to the fixed-function renderer\n");
+        fprintf(stderr, "%s: warning: falling back to the fixed-function renderer\n",
+                brixCaption());
         gl1DrawBatch(b);
         return;
     }
@@ -211,7 +213,8 @@ void gles2DrawGeometry(uint32_t geometry, bool shader) {
     if (shader && !gles2UseStateProgram(g.colours)) {
         gles2Leave();
         glsSendFixedState();
-        fprintf(stderr, "SORVEN 02: warning: falling back to the fixed-function renderer\n");
+        fprintf(stderr, "%s: warning: falling back to the fixed-function renderer\n",
+                brixCaption());
         shader = false;
     }
     int floats = 6 + (g.texCoords ? 3 : 0) + (g.colours ? 3 : 0);

@@ -1,4 +1,5 @@
 #include "render/gles2/programs.h"
+#include "core/hooks.h"
 
 #include <cmath>
 #include <cstdio>
@@ -606,7 +607,8 @@ bool gles2UseStateProgram(bool colourArray) {
                 std::string log;
                 found = makeProgram(key, &log);
                 if (!found) {
-                    fprintf(stderr, "SORVEN 02: a generated program failed (%s)\n", log.c_str());
+                    fprintf(stderr, "%s: a generated program failed (%s)\n", brixCaption(),
+                            log.c_str());
                     current = nullptr;
                     return false;
                 }
