@@ -31,6 +31,15 @@ struct GeometryArrays;
 uint32_t gl1CreateGeometry(const GeometryArrays* a);
 void gl1DrawGeometry(uint32_t list);
 void gl1DeleteGeometry(uint32_t list);
+// The fixed pipeline's client arrays for a mesh: positions and normals, the same texture
+// coordinates on every unit, colours; pointers, or offsets into the bound buffer.
+struct MeshArrayPointers {
+    int stride;
+    const void *positions, *normals, *texCoords, *colours;
+    bool hasTexCoords, hasColours;
+};
+void gl1SetMeshArrays(const MeshArrayPointers& m);
+void gl1ClearMeshArrays(const MeshArrayPointers& m);
 uint32_t gles2CreateGeometry(const GeometryArrays* a);
 void gles2DrawGeometry(uint32_t geometry, bool shader);
 void gles2DeleteGeometry(uint32_t geometry);

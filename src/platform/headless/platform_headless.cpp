@@ -20,6 +20,7 @@
 #include "platform/platform.h"
 #include "core/hooks.h"
 #include "platform/posix/posix.h"
+#include "platform/hidden_window.h"
 #include "platform/run_loop.h"
 
 #include <EGL/egl.h>
@@ -254,17 +255,8 @@ void* sysGLGetProcAddress(const char* name) {
     return (void*)eglGetProcAddress(name);
 }
 
-static long hiddenWindowProc(SysWindow* w, unsigned m, uintptr_t wp, intptr_t lp) {
-    return sysDefWindowProc(w, m, wp, lp);
-}
-
 int sysOpenHeadless(int width, int height, int samples) {
-    SysPixelFormat format = {32, 8, 16, 0, samples > 0 ? samples : 0};
-    SysWindow* window =
-        sysCreateWindow(brixCaption(), 0, 0, width, height, 0, &format, hiddenWindowProc);
-    if (!window) return 0;
-    SysGLContext context = sysCreateGLContext(window);
-    return context && sysMakeCurrent(window, context);
+    return sysOpenHiddenWindowContext(width, height, samples);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // windows, display modes, message boxes and input.
 #include "platform/platform.h"
 #include "platform/posix/posix.h"
+#include "platform/hidden_window.h"
 #include "platform/run_loop.h"
 
 #include <SDL.h>
@@ -415,20 +416,11 @@ double sysMilliseconds() {
     return (double)SDL_GetPerformanceCounter() * 1000.0 / (double)SDL_GetPerformanceFrequency();
 }
 
-static long headlessWindowProc(SysWindow* w, unsigned m, uintptr_t wp, intptr_t lp) {
-    return sysDefWindowProc(w, m, wp, lp);
-}
-
 int sysOpenHeadless(int width, int height, int samples) {
     // SDL's offscreen driver renders through EGL without any display; a caller's own
     // choice of driver stands.
     SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    SysPixelFormat format = {32, 8, 16, 0, samples > 0 ? samples : 0};
-    SysWindow* window =
-        sysCreateWindow(brixCaption(), 0, 0, width, height, 0, &format, headlessWindowProc);
-    if (!window) return 0;
-    SysGLContext context = sysCreateGLContext(window);
-    return context && sysMakeCurrent(window, context);
+    return sysOpenHiddenWindowContext(width, height, samples);
 }
 
 int sysRunHelper(int argc, char** argv) {

@@ -2,6 +2,7 @@
 // modes, the message queue and message boxes. The only file of the engine that calls the
 // Win32 window, GDI and WGL API.
 #include "platform/platform.h"
+#include "platform/hidden_window.h"
 #include "platform/run_loop.h"
 
 #include <windows.h>
@@ -374,18 +375,9 @@ double sysMilliseconds() {
     return (double)now.QuadPart * 1000.0 / (double)frequency.QuadPart;
 }
 
-static long headlessWindowProc(SysWindow* w, unsigned m, uintptr_t wp, intptr_t lp) {
-    return sysDefWindowProc(w, m, wp, lp);
-}
-
 int sysOpenHeadless(int width, int height, int samples) {
     // Windows has no GL without a window: a window that is never shown stands in.
-    SysPixelFormat format = {32, 8, 16, 0, samples > 0 ? samples : 0};
-    SysWindow* window =
-        sysCreateWindow(brixCaption(), 0, 0, width, height, 0, &format, headlessWindowProc);
-    if (!window) return 0;
-    SysGLContext context = sysCreateGLContext(window);
-    return context && sysMakeCurrent(window, context);
+    return sysOpenHiddenWindowContext(width, height, samples);
 }
 
 int sysSetSwapInterval(int interval) {

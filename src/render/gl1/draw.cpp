@@ -33,24 +33,45 @@ void gl1DrawBatch(const BatchArrays& b) {
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-uint32_t gl1CreateGeometry(const GeometryArrays* a) {
-    GLuint list = glGenLists(1);
-    if (!list) return 0;
+void gl1SetMeshArrays(const MeshArrayPointers& m) {
     glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, a->positions);
+    glVertexPointer(3, GL_FLOAT, m.stride, m.positions);
     glEnableClientState(GL_NORMAL_ARRAY);
-    glNormalPointer(GL_FLOAT, 0, a->normals);
-    if (a->texCoords) {
+    glNormalPointer(GL_FLOAT, m.stride, m.normals);
+    if (m.hasTexCoords)
         for (int u = GLS_UNITS - 1; u >= 0; u--) {
             glClientActiveTextureARB(GL_TEXTURE0_ARB + u);
             glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-            glTexCoordPointer(3, GL_FLOAT, 0, a->texCoords);
+            glTexCoordPointer(3, GL_FLOAT, m.stride, m.texCoords);
         }
-    }
-    if (a->colours) {
+    if (m.hasColours) {
         glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(3, GL_FLOAT, 0, a->colours);
+        glColorPointer(3, GL_FLOAT, m.stride, m.colours);
     }
+}
+
+void gl1ClearMeshArrays(const MeshArrayPointers& m) {
+    if (m.hasTexCoords)
+        for (int u = GLS_UNITS - 1; u >= 0; u--) {
+            glClientActiveTextureARB(GL_TEXTURE0_ARB + u);
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        }
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+uint32_t gl1CreateGeometry(const GeometryArrays* a) {
+    GLuint list = glGenLists(1);
+    if (!list) return 0;
+    MeshArrayPointers m = {0,
+                           a->positions,
+                           a->normals,
+                           a->texCoords,
+                           a->colours,
+                           a->texCoords != nullptr,
+                           a->colours != nullptr};
+    gl1SetMeshArrays(m);
 
     // Compiled, not drawn: the list holds its own copy of the vertices.
     glNewList(list, GL_COMPILE);
@@ -60,15 +81,7 @@ uint32_t gl1CreateGeometry(const GeometryArrays* a) {
         glDrawArrays(GL_TRIANGLES, 0, 3 * a->triangleCount);
     glEndList();
 
-    if (a->texCoords) {
-        for (int u = GLS_UNITS - 1; u >= 0; u--) {
-            glClientActiveTextureARB(GL_TEXTURE0_ARB + u);
-            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        }
-    }
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
+    gl1ClearMeshArrays(m);
     return list;
 }
 

@@ -221,6 +221,13 @@ void gles2DrawGeometry(uint32_t geometry, bool shader) {
     const GLsizei stride = floats * (GLsizei)sizeof(float);
     const size_t texAt = 6 * sizeof(float);
     const size_t colourAt = (g.texCoords ? 9 : 6) * sizeof(float);
+    const MeshArrayPointers fixedArrays = {stride,
+                                           (const void*)0,
+                                           (const void*)(3 * sizeof(float)),
+                                           (const void*)texAt,
+                                           (const void*)colourAt,
+                                           g.texCoords != 0,
+                                           g.colours != 0};
     bindArrayBuffer(g.vertices);
     if (g.indices) brix_glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indices);
     if (shader) {
@@ -244,20 +251,7 @@ void gles2DrawGeometry(uint32_t geometry, bool shader) {
         setCurrentValues(texArrays);
     } else {
         // The fixed pipeline reads the same buffers through its client state.
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glVertexPointer(3, GL_FLOAT, stride, (const void*)0);
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glNormalPointer(GL_FLOAT, stride, (const void*)(3 * sizeof(float)));
-        if (g.texCoords)
-            for (int u = GLS_UNITS - 1; u >= 0; u--) {
-                glClientActiveTextureARB(GL_TEXTURE0_ARB + u);
-                glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-                glTexCoordPointer(3, GL_FLOAT, stride, (const void*)texAt);
-            }
-        if (g.colours) {
-            glEnableClientState(GL_COLOR_ARRAY);
-            glColorPointer(3, GL_FLOAT, stride, (const void*)colourAt);
-        }
+        gl1SetMeshArrays(fixedArrays);
     }
     if (g.indexType)
         glDrawElements(GL_TRIANGLES, g.count, g.indexType, (const void*)0);
@@ -265,14 +259,7 @@ void gles2DrawGeometry(uint32_t geometry, bool shader) {
         glDrawArrays(GL_TRIANGLES, 0, g.count);
     if (g.indices) brix_glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     if (!shader) {
-        if (g.texCoords)
-            for (int u = GLS_UNITS - 1; u >= 0; u--) {
-                glClientActiveTextureARB(GL_TEXTURE0_ARB + u);
-                glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-            }
-        glDisableClientState(GL_COLOR_ARRAY);
-        glDisableClientState(GL_NORMAL_ARRAY);
-        glDisableClientState(GL_VERTEX_ARRAY);
+        gl1ClearMeshArrays(fixedArrays);
         bindArrayBuffer(0);
     }
 }
