@@ -32,5 +32,5 @@ export LSAN_OPTIONS=suppressions=$root/tests/sanitize/lsan.supp:print_suppressio
 # reader the script uses is a plain tool, built without the sanitizers.
 echo "== whole program under the sanitizers"
 c++ -O2 -o "$dir/shot_rows" "$root/tests/program/shot_rows.cpp"
-xvfb-run -a -s "-screen 0 1024x768x24" env SDL_AUDIODRIVER=dummy \
+"$root/tests/support/xvfb_run.sh" 1024x768x24 env SDL_AUDIODRIVER=dummy \
     bash "$root/tests/program/escape.sh" "$dir/sorven02" "$dir" "$dir/shot_rows"

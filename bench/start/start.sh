@@ -9,6 +9,7 @@
 #
 #   bench/start/start.sh BUILD_DIR [RUNS] [--whole]
 set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "$1" && pwd)
 runs=${2:-5}
 whole=${3:-}
@@ -21,14 +22,14 @@ mkdir -p "$out"
 : >"$out/runs.txt"
 cd "$build"
 for i in $(seq 1 "$runs"); do
-    xvfb-run -a -s "-screen 0 1024x768x24" "$watch" "$probe" -- "$show" | tee -a "$out/runs.txt"
+    "$root/tests/support/xvfb_run.sh" 1024x768x24 "$watch" "$probe" -- "$show" | tee -a "$out/runs.txt"
 done
 median() { sort -n | awk '{v[NR]=$1} END {print (NR%2 ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2)}'; }
 field() { sed -n "s/.*$1=\([-0-9.]*\).*/\1/p" "$out/runs.txt" | median; }
 echo "medians of $runs starts: dialog $(field dialog_ms) ms, first frame $(field frame_ms) ms" \
     "after Return less 2 s, peak RSS $(field peak_rss_mib) MiB"
 if [ "$whole" = --whole ]; then
-    xvfb-run -a -s "-screen 0 1024x768x24" "$watch" "$probe" --whole -- "$show" --no-dialog |
+    "$root/tests/support/xvfb_run.sh" 1024x768x24 "$watch" "$probe" --whole -- "$show" --no-dialog |
         tee "$out/whole.txt"
     echo "whole show: peak RSS $(sed -n 's/.*peak_rss_mib=\([0-9.]*\).*/\1/p' "$out/whole.txt") MiB"
 fi
