@@ -19,33 +19,17 @@ rm -rf "$own"
 mkdir -p "$(dirname "$own")" && cp -a "$base" "$own" || exit 1
 export WINEPREFIX=$own
 
-XVFB=
 cleanup() {
     wineserver -k 2>/dev/null
-    [ -n "$XVFB" ] && kill "$XVFB" 2>/dev/null
-    [ -n "${XDIR:-}" ] && rm -rf "$XDIR"
 }
 trap cleanup EXIT
 
-if [ "$display" = 1 ]; then
-    # Xvfb picks a free display number itself (-displayfd), so servers started together
-    # never race for one.
-    XDIR=$(mktemp -d)
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$XDIR/display" \
-        >"$XDIR/log" 2>&1 &
-    XVFB=$!
-    for _ in $(seq 1 100); do
-        [ -s "$XDIR/display" ] && break
-        kill -0 "$XVFB" 2>/dev/null || break
-        sleep 0.1
-    done
-    [ -s "$XDIR/display" ] || { echo "run.sh: Xvfb did not start" >&2; cat "$XDIR/log" >&2; exit 1; }
-    export DISPLAY=:$(head -1 "$XDIR/display")
-fi
-
-"$@"
+# With --display, an X server of its own around the command; Wine is stopped before the
+# server goes.
+runner=()
+[ "$display" = 1 ] && runner=("$(dirname "$0")/../support/xvfb_run.sh" 1024x768x24)
+"${runner[@]}" bash -c '"$@"; code=$?; wineserver -k 2>/dev/null; wineserver -w 2>/dev/null
+    exit $code' run.sh "$@"
 code=$?
-wineserver -k 2>/dev/null
-wineserver -w 2>/dev/null
 [ "$code" = 0 ] && rm -rf "$own"
 exit "$code"
