@@ -1,6 +1,7 @@
 // The pace of a platform's silent audio device, one check for every backend: opened with
 // 44100 Hz and 1024-frame buffers, it reports no latency; paused, it calls no fill; playing,
-// it takes its buffers at the rate of real time, never more than a buffer ahead.
+// it takes its buffers at the rate of real time, never more than a buffer ahead, also when
+// it was held up while paused.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,11 +26,15 @@ inline void expectRealTimePace(SysAudioDevice* device, const SysAudioFormat& for
     EXPECT_EQ(format.bufferFrames, 1024);
     EXPECT_EQ(format.latencyFrames, 0);
 
+    // The device's thread held up across the resume, as on a busy machine: the time it
+    // spent paused must not come out as a burst of fills once it runs again.
+    sysLockAudio(device);
     sysSleep(200);
     EXPECT_EQ(filledFrames.load(), 0) << "a paused device calls no fill";
 
     double start = sysMilliseconds();
     sysPauseAudio(device, 0);
+    sysUnlockAudio(device);
     sysSleep(600);
     sysLockAudio(device);
     long long frames = filledFrames.load();

@@ -40,16 +40,31 @@ bool playsOnFill(const char* driver) {
 }
 
 // A buffer is "heard" as its fill returns; the next is due when that buffer's duration
-// has passed, counted from the start so that no drift builds up.
+// has passed, counted from the first buffer after a pause so that no drift builds up. Time
+// spent paused is not owed: were it, a thread held up by the scheduler around the moment
+// of resuming would make it up in a burst of fills and run the music ahead of real time.
 int SDLCALL silentThread(void* arg) {
     SysAudioDevice* d = (SysAudioDevice*)arg;
     const double frequency = (double)SDL_GetPerformanceFrequency();
-    const Uint64 start = SDL_GetPerformanceCounter();
+    Uint64 start = 0;
     long long played = 0;
+    int wasPaused = 1;
     while (!d->stopping) {
         SDL_LockMutex(d->lock);
-        if (!d->paused) d->fill(d->user, d->mix.data(), d->frames);
+        const int paused = d->paused;
+        if (!paused) {
+            if (wasPaused) {
+                start = SDL_GetPerformanceCounter();
+                played = 0;
+            }
+            d->fill(d->user, d->mix.data(), d->frames);
+        }
         SDL_UnlockMutex(d->lock);
+        wasPaused = paused;
+        if (paused) {
+            SDL_Delay(5);
+            continue;
+        }
         played += d->frames;
         double due = (double)played / d->rate;
         for (;;) {

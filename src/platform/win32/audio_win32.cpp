@@ -41,14 +41,16 @@ struct SysAudioDevice {
 
 namespace {
 
-// One buffer's worth from the fill function, or silence while paused.
-void render(SysAudioDevice* d) {
+// One buffer's worth from the fill function, or silence while paused; says which.
+bool render(SysAudioDevice* d) {
     EnterCriticalSection(&d->lock);
-    if (d->paused)
+    const bool paused = d->paused != 0;
+    if (paused)
         std::fill(d->mix.begin(), d->mix.end(), 0.0f);
     else
         d->fill(d->user, d->mix.data(), d->frames);
     LeaveCriticalSection(&d->lock);
+    return paused;
 }
 
 void toPcm16(const std::vector<float>& in, std::vector<short>* out) {
@@ -77,15 +79,27 @@ DWORD WINAPI waveThread(void* arg) {
 }
 
 // The silent device: a buffer is "heard" the moment its fill returns, and the next one is
-// due when that buffer's duration has passed, measured from the start so no drift builds.
+// due when that buffer's duration has passed, measured from the first buffer after a pause
+// so no drift builds. Time spent paused is not owed (a thread held up around the moment
+// of resuming would otherwise make it up in a burst and run the music ahead).
 DWORD WINAPI nullThread(void* arg) {
     SysAudioDevice* d = (SysAudioDevice*)arg;
     LARGE_INTEGER frequency, start, now;
     QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&start);
+    start.QuadPart = 0;
     long long played = 0;
+    bool wasPaused = true;
     while (!d->stopping) {
-        render(d);
+        if (render(d)) {
+            wasPaused = true;
+            Sleep(5);
+            continue;
+        }
+        if (wasPaused) {
+            QueryPerformanceCounter(&start);
+            played = 0;
+            wasPaused = false;
+        }
         played += d->frames;
         double due = (double)played / d->rate;
         for (;;) {
