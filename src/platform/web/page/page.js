@@ -259,11 +259,21 @@
     var panel = $('loading');
     $('loading-text').textContent = 'The show has ended. Reload the page to watch it again.';
     panel.querySelector('.bar').hidden = true;
-    if ($('message').hidden) panel.hidden = false;
+    // An error's message stays, and names the page's state.
+    if (!$('message').hidden) return;
+    panel.hidden = false;
     setTitle('SORVEN 02 — ended (' + code + ')');
   }
 
+  // The program's exit (after a fatal error's message): no frame runs after it.
+  function quit(status, toThrow) {
+    if (typeof _emscripten_cancel_main_loop === 'function') _emscripten_cancel_main_loop();
+    ended(status);
+    throw toThrow;
+  }
+
   var Module = window.Module = {
+    quit: quit,
     canvas: $('canvas'),
     print: function (text) {
       console.log(text);
@@ -276,6 +286,8 @@
     brixNow: now,
     brixAudioOpen: audioOpen,
     brixAudioClose: audioClose,
+    // The audio context's time in seconds (-1: none), for a look from outside.
+    brixAudioTime: function () { return audio.ctx ? audio.ctx.currentTime : -1; },
     brixAudioRunning: function () { return !!(audio.ctx && audio.ctx.state === 'running' && audio.node); },
     brixShowCanvas: showCanvas,
     brixRenewCanvas: renewCanvas,
