@@ -149,4 +149,5 @@ class Browser:
                 except subprocess.TimeoutExpired:
                     self.process.kill()
                     self.process.wait()
+            self.process.stderr.close()
             shutil.rmtree(self.profile, ignore_errors=True)

@@ -126,6 +126,7 @@ class WebShow(unittest.TestCase):
         b.click("#dialog-1001")
         b.wait_for("document.querySelector('#canvas').classList.contains('shown')", 30,
                    "the show's canvas")
+        self.assertEqual(b.evaluate("document.title"), "SORVEN 02")
         self.assertTrue(b.evaluate("document.getElementById('dialog').hidden"))
         # Frames advance, and the audio clock with them.
         frame = b.wait_for("Browser.mainLoop.currentFrameNumber > 40 && "

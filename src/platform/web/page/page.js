@@ -115,6 +115,7 @@
   function showCanvas(w, h, fullScreen) {
     canvasShown = { w: w, h: h, fullScreen: fullScreen };
     $('loading').hidden = true;
+    setTitle('SORVEN 02');
     var c = $('canvas');
     c.classList.add('shown');
     fitCanvas();
