@@ -8,6 +8,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import tempfile
 import threading
@@ -32,7 +33,7 @@ class Browser:
             flags.append("--no-sandbox")
         self.process = subprocess.Popen([chromium] + flags + ["about:blank"],
                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                                        text=True)
+                                        text=True, start_new_session=True)
         self.console = []
         self.socket = None
         self.next_id = 0
@@ -60,7 +61,8 @@ class Browser:
         port = re.search(r":(\d+)/", browser_url).group(1)
         # The page chromium opened.
         import urllib.request
-        targets = json.load(urllib.request.urlopen("http://127.0.0.1:%s/json" % port))
+        with urllib.request.urlopen("http://127.0.0.1:%s/json" % port) as answer:
+            targets = json.load(answer)
         page = next(t for t in targets if t.get("type") == "page")
         self.socket = websocket.create_connection(page["webSocketDebuggerUrl"], timeout=60)
         self.call("Runtime.enable")
@@ -142,12 +144,24 @@ class Browser:
             if self.socket:
                 self.socket.close()
         finally:
-            if self.process.poll() is None:
-                self.process.terminate()
-                try:
-                    self.process.wait(10)
-                except subprocess.TimeoutExpired:
-                    self.process.kill()
-                    self.process.wait()
+            # Chromium's own helper processes too: they share its new session's group.
+            self._signal_group(signal.SIGTERM)
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+            self._signal_group(signal.SIGKILL)
             self.process.stderr.close()
-            shutil.rmtree(self.profile, ignore_errors=True)
+            # A helper may still write into the profile as it goes.
+            for _ in range(20):
+                shutil.rmtree(self.profile, ignore_errors=True)
+                if not os.path.exists(self.profile):
+                    break
+                time.sleep(0.1)
+
+    def _signal_group(self, number):
+        try:
+            os.killpg(self.process.pid, number)
+        except ProcessLookupError:
+            pass
