@@ -20,6 +20,9 @@ packages=(
     # The Windows build: mingw-w64's 64-bit compilers (posix threads), Wine to run and test it.
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     mingw-w64-x86-64-dev wine wine64 zip
+    # The web build: emscripten with its prebuilt system libraries; headless chromium and
+    # the DevTools protocol's client for its tests.
+    emscripten chromium python3-websocket
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #ifdef __GLIBC__
@@ -13,6 +14,7 @@
 #include "app/window.h"
 #include "app/winproc.h"
 #include "audio/music.h"
+#include "audio/reader.h"
 #include "audio/stream.h"
 #include "devtools/overlay.h"
 #include "render/frame.h"
@@ -181,6 +183,7 @@ enum ShowPhase {
     PHASE_BLACK,   // the black frame before the pause
     PHASE_PAUSE,   // two seconds of black before the music
     PHASE_SHOW,    // the music plays and every frame draws its moment
+    PHASE_HELD,    // --at: one moment drawn a few times, then held on screen
     PHASE_ENDED
 };
 
@@ -190,7 +193,36 @@ struct ShowRun {
     int windowOpen;   // the window, the sound probe and the stop requests are set up
     int nextItem;     // the content item the next loading frame builds
     double pauseFrom; // sysMilliseconds at the black frame
+    int heldFrames;   // frames drawn of the held moment
 };
+
+// Frames of a held moment drawn before it is announced: the passes that read the previous
+// frame then see the moment itself, the same on every backend.
+const int heldFramesDrawn = 3;
+
+void spectrumFromReader(void* reader, long long end, float* bins) {
+    brixReaderSpectrumAt((MusicReader*)reader, end, bins);
+}
+
+// The analysis the show has at `seconds` of the music played from its start, as the
+// recorder makes it: every tick from the start up to there.
+int analyseUpTo(double seconds) {
+    int size = 0;
+    void* data = brixHostLoadFile(showMusicPath, &size);
+    MusicReader* reader = data ? brixReaderOpen(data, size) : nullptr;
+    if (!reader) {
+        free(data);
+        return 0;
+    }
+    musicBpm = showBpm;
+    brixResetSpectrumAnalysis();
+    for (int b = 0; b < BAND_COUNT; b++)
+        beatHeld[b] = 1;
+    brixAnalyzeAt(brixMusicFrameAt(seconds), spectrumFromReader, reader);
+    brixReaderClose(reader);
+    free(data);
+    return 1;
+}
 
 void dialogEnded(void* user, int run) {
     ShowRun* r = (ShowRun*)user;
@@ -236,6 +268,12 @@ unsigned showFrame(void* user) {
         if (r->nextItem == showContentCount) r->phase = PHASE_BLACK;
         return SYS_FRAME_CONTINUE;
     case PHASE_BLACK:
+        if (r->options->at >= 0.0) {
+            showStarted++;
+            if (!analyseUpTo(r->options->at)) brixFatal("The music does not decode");
+            r->phase = PHASE_HELD;
+            return SYS_FRAME_CONTINUE;
+        }
         brixBeginFrame(&colorBlack);
         brixSwapBuffers();
         r->pauseFrom = sysMilliseconds();
@@ -261,6 +299,23 @@ unsigned showFrame(void* user) {
         brixCheckGLError();
         return SYS_FRAME_CONTINUE;
     }
+    case PHASE_HELD: {
+        if (quitCounter != 0) break;
+        if (r->heldFrames == heldFramesDrawn) return SYS_FRAME_CONTINUE | SYS_FRAME_IDLE;
+        // The same grain and jitter every time, so the picture is the moment's alone.
+        randomState = 1;
+        double seconds = r->options->at;
+        MusicMoment moment = {(float)(seconds * showBpm / 960.0), brixMusicFrameAt(seconds),
+                              brixSilentSpectrumSource, nullptr};
+        renderShowFrameAt(moment.patterns);
+        brixSwapBuffers();
+        brixCheckGLError();
+        if (++r->heldFrames == heldFramesDrawn) {
+            printf("SORVEN 02 — held at %.3f s of the music\n", seconds);
+            fflush(stdout);
+        }
+        return SYS_FRAME_CONTINUE;
+    }
     case PHASE_ENDED:
         break;
     }
@@ -280,7 +335,7 @@ int showShutdown(void* user) {
 } // namespace
 
 int brixMain(const ShowOptions* options) {
-    ShowRun run = {options, PHASE_DIALOG, 0, 0, 0.0};
+    ShowRun run = {options, PHASE_DIALOG, 0, 0, 0.0, 0};
     SysAppCallbacks app = {&run, showInit, showFrame, showEvent, showShutdown};
     return sysRun(&app);
 }

@@ -74,6 +74,19 @@ int applyRenderer(ShowOptions* o, const char* value, char* error, int errorSize)
     return 0;
 }
 
+int applyAt(ShowOptions* o, const char* value, char* error, int errorSize) {
+    char* end = nullptr;
+    errno = 0;
+    double seconds = value ? strtod(value, &end) : -1.0;
+    if (value && end != value && *end == '\0' && errno == 0 && seconds >= 0.0 &&
+        seconds < 86400.0) {
+        o->at = seconds;
+        return 1;
+    }
+    snprintf(error, (size_t)errorSize, "'%s' is not a number of seconds, 0 or more", value);
+    return 0;
+}
+
 bool sameName(const char* name, const char* arg, size_t length) {
     return strlen(name) == length && strncmp(name, arg, length) == 0;
 }
@@ -152,6 +165,8 @@ const ShowOptionInfo showOptionTable[] = {
     {"--no-sound", nullptr, "play without sound (no output device needed)", applyNoSound, 1},
     {"--renderer", "fixed|shader|auto",
      "fixed-function or shader drawing (default auto; also BRIX_RENDERER)", applyRenderer, 0},
+    {"--at", "S", "draw the moment S seconds into the music and hold it (to check pictures)",
+     applyAt, 1},
 };
 const int showOptionCount = (int)(sizeof showOptionTable / sizeof showOptionTable[0]);
 

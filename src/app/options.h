@@ -21,6 +21,7 @@ struct ShowOptions {
     int vsync = 1;       // --no-vsync: 0
     int sound = 1;       // --no-sound: 0, a silent device that keeps time
     int renderer = -1;   // --renderer: a BrixRendererChoice; -1: not given (BRIX_RENDERER, auto)
+    double at = -1.0;    // --at S: draw the moment S seconds into the music and hold it; -1: play
     int help = 0;        // --help
     int version = 0;     // --version
     // The recorder's options (recordOptionTable) fill `record` and set `recording`; --aspect

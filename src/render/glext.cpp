@@ -32,6 +32,14 @@ int brixExtensionListHas(const char* list, const char* name) {
 }
 
 int brixHasExtension(const char* name) {
+#ifdef __EMSCRIPTEN__
+    // WebGL has these in its core (or, for the texture combiners, the shader backend does
+    // what they did), but does not list the desktop's names.
+    static const char* const core = "GL_ARB_multitexture GL_ARB_texture_env_combine "
+                                    "GL_ARB_texture_env_dot3 GL_ARB_multisample "
+                                    "GL_ARB_framebuffer_object";
+    if (brixExtensionListHas(core, name)) return 1;
+#endif
     return brixExtensionListHas((const char*)glGetString(GL_EXTENSIONS), name);
 }
 

@@ -149,6 +149,14 @@ bool fixedOnlyCap(GLenum cap) {
     case GL_CLIP_PLANE3:
     case GL_CLIP_PLANE4:
     case GL_CLIP_PLANE5:
+#ifdef __EMSCRIPTEN__
+    // WebGL has none of these either; nothing the picture needs.
+    case GL_LINE_SMOOTH:
+    case GL_POLYGON_SMOOTH:
+    case GL_POINT_SMOOTH:
+    case GL_LOGIC_OP:
+    case GL_MULTISAMPLE_ARB:
+#endif
         return true;
     default:
         return indexOf(unitCaps, UNIT_CAPS, cap) >= 0;
@@ -534,6 +542,13 @@ void glsHint(GLenum target, GLenum mode) {
                    : target == GL_FOG_HINT                  ? &state.fogHint
                                                             : nullptr;
     if (slot && *slot == mode) return;
+#ifdef __EMSCRIPTEN__
+    // WebGL's one hint is the mipmap one.
+    if (target != GL_GENERATE_MIPMAP_HINT) {
+        if (slot) *slot = mode;
+        return;
+    }
+#endif
     if (sendFixed() || target != GL_FOG_HINT) glHint(target, mode);
     if (slot) *slot = mode;
 }

@@ -12,7 +12,12 @@
 
 // auto takes the fixed backend until the shader one is pixel-equal and no slower on
 // every section of the show (see bench/show_fps --renderer).
+// WebGL has no fixed pipeline: there auto means the shader backend.
+#ifdef __EMSCRIPTEN__
+static const int autoPicksShader = 1;
+#else
 static const int autoPicksShader = 0;
+#endif
 
 static int commandLineChoice = -1;
 static char fallbackReason[512] = "";
@@ -46,6 +51,8 @@ int brixRequestedRenderer() {
 // GLSL 1.10 at least: GL 2.0 and its entry points.
 static bool contextHasGlsl(char* why, int whySize) {
     const char* version = (const char*)glGetString(GL_VERSION);
+    // ES names itself first ("OpenGL ES 2.0 ..."); its 2.0 has what desktop 2.0 has here.
+    if (version && strncmp(version, "OpenGL ES ", 10) == 0) version += 10;
     int major = 0, minor = 0;
     if (!version || sscanf(version, "%d.%d", &major, &minor) != 2 || major < 2) {
         snprintf(why, (size_t)whySize, "the GL is version %s, the shader backend needs 2.0",
@@ -68,7 +75,9 @@ static bool contextHasGlsl(char* why, int whySize) {
 // fragment operation: the programs test alpha themselves, so the GL's own stays off.
 static void enterShaderBackend() {
     glsSendsFixedState = false;
+#ifndef __EMSCRIPTEN__ // WebGL has no alpha test to leave off
     glDisable(GL_ALPHA_TEST);
+#endif
 }
 
 void brixSelectRenderer() {

@@ -138,7 +138,11 @@ int brixMaxTextureSize() {
 
 int brixTextureUnitCount() {
     GLint units = 0;
+#ifdef __EMSCRIPTEN__ // WebGL's units are those the programs sample
+    glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
+#else
     glGetIntegerv(GL_MAX_TEXTURE_UNITS_ARB, &units);
+#endif
     return units;
 }
 

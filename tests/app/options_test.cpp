@@ -65,6 +65,19 @@ TEST(Options, RendererChoices) {
     EXPECT_EQ(p.options.renderer, BRIX_RENDERER_FIXED);
 }
 
+TEST(Options, HeldMoment) {
+    EXPECT_EQ(parse({}).options.at, -1.0); // plays
+    const struct {
+        const char* value;
+        double seconds;
+    } cases[] = {{"0", 0.0}, {"12.5", 12.5}, {"95", 95.0}};
+    for (const auto& c : cases) {
+        Parsed p = parse({"--no-dialog", "--at", c.value});
+        ASSERT_EQ(p.result, BRIX_OPTIONS_RUN) << p.error;
+        EXPECT_EQ(p.options.at, c.seconds) << c.value;
+    }
+}
+
 TEST(Options, EachOptionSetsItsField) {
     Parsed p = parse({"--no-dialog", "--windowed", "--mode", "800x600", "--aspect=16:10", "--loop",
                       "--no-fsaa", "--stats", "--no-vsync", "--no-sound"});
@@ -126,6 +139,12 @@ TEST(Options, MistakesAreRefusedWithTheReason) {
         {{"--loop=1"}, "--loop takes no value"},
         {{"--renderer", "gl"}, "--renderer: 'gl' is not one of fixed, shader, auto"},
         {{"--renderer"}, "--renderer needs a value"},
+        {{"--at", "-1"}, "--at: '-1' is not a number of seconds, 0 or more"},
+        {{"--at", "12s"}, "--at: '12s' is not a number of seconds"},
+        {{"--at="}, "--at: '' is not a number of seconds"},
+        {{"--at", "nan"}, "--at: 'nan' is not a number of seconds"},
+        {{"--at", "1e99"}, "--at: '1e99' is not a number of seconds"},
+        {{"--at", "--record", "x.mp4"}, "--at: '--record' is not a number of seconds"},
         {{"--help", "--bogus"}, "unknown option '--bogus'"}, // a mistake is never ignored
     };
     for (const Case& c : cases) {

@@ -455,12 +455,19 @@ GLint location(GLuint program, const char* base, int unit = -1) {
     return brix_glGetUniformLocation(program, n.c_str());
 }
 
+// The GLSL of the programs that draw: ES 1.00 where the GL is WebGL.
+#ifdef __EMSCRIPTEN__
+const Gles2Dialect liveDialect = GLES2_ES_100;
+#else
+const Gles2Dialect liveDialect = GLES2_DESKTOP_110;
+#endif
+
 Program* makeProgram(const Gles2Key& key, std::string* log) {
     if (faultRequested()) {
         *log = "BRIX_RENDERER_FAULT=compile";
         return nullptr;
     }
-    GLuint p = gles2CompileProgram(key, GLES2_DESKTOP_110, log);
+    GLuint p = gles2CompileProgram(key, liveDialect, log);
     if (!p) return nullptr;
     Program* r = new Program;
     r->key = key;
@@ -677,7 +684,7 @@ bool gles2ProbePrograms(char* why, int whySize) {
     for (const Gles2Key& key : keys) {
         std::string log;
         if (faultRequested()) log = "BRIX_RENDERER_FAULT=compile asks for a failure";
-        GLuint p = faultRequested() ? 0 : gles2CompileProgram(key, GLES2_DESKTOP_110, &log);
+        GLuint p = faultRequested() ? 0 : gles2CompileProgram(key, liveDialect, &log);
         if (!p) {
             snprintf(why, (size_t)whySize, "a generated program does not compile: %s", log.c_str());
             return false;

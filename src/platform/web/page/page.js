@@ -1,0 +1,369 @@
+// The page around the show: it fetches datafile.dat (with a progress bar), starts the program
+// with the address's options as its command line, and gives the web backend its dialog,
+// message boxes, canvas and sound (src/platform/web/*.cpp calls the Module.brix* functions).
+'use strict';
+
+(function () {
+  var $ = function (id) { return document.getElementById(id); };
+  var query = new URLSearchParams(location.search);
+
+  // The address as the command line: ?nodialog&aspect=16:9&loop&renderer=shader&at=12.5
+  var flags = {
+    nodialog: '--no-dialog', windowed: '--windowed', fullscreen: '--fullscreen',
+    loop: '--loop', nofsaa: '--no-fsaa', nosound: '--no-sound', stats: '--stats'
+  };
+  var values = { aspect: '--aspect', mode: '--mode', renderer: '--renderer', at: '--at' };
+  var args = [];
+  query.forEach(function (value, key) {
+    if (flags[key]) args.push(flags[key]);
+    else if (values[key]) args.push(values[key] + '=' + value);
+  });
+  // A page has no desktop to go back to: the show runs on the page unless asked.
+  if (!query.has('fullscreen') && !query.has('windowed')) args.unshift('--windowed');
+
+  function setTitle(text) { document.title = text; }
+
+  function showMessage(text, caption, error) {
+    $('loading').hidden = true;
+    $('message-caption').textContent = caption + (error ? ': error' : ': warning');
+    $('message-text').textContent = text;
+    $('message').hidden = false;
+    if (error) setTitle('SORVEN 02 — error');
+  }
+  $('message-ok').onclick = function () { $('message').hidden = true; };
+
+  // ---------------------------------------------------------------------------------------
+  // The clock: the audio context's time while it runs (so the picture follows what is
+  // heard), the page's otherwise; continuous and never going back across the two.
+  var clock = { last: 0, lastPage: performance.now(), base: null };
+  var audio = { ctx: null, node: null, rate: 44100 };
+
+  function now() {
+    var page = performance.now();
+    var value;
+    var ctx = audio.ctx;
+    if (ctx && ctx.state === 'running' && audio.node) {
+      var at = ctx.currentTime * 1000;
+      if (clock.base === null) clock.base = clock.last - at;
+      value = at + clock.base;
+    } else {
+      clock.base = null;
+      value = clock.last + (page - clock.lastPage);
+    }
+    if (value < clock.last) value = clock.last;
+    clock.last = value;
+    clock.lastPage = page;
+    return value;
+  }
+
+  function audioContext() {
+    if (audio.ctx) return audio.ctx;
+    var C = window.AudioContext || window.webkitAudioContext;
+    if (!C) return null;
+    try {
+      audio.ctx = new C({ sampleRate: audio.rate });
+    } catch (e) {
+      try { audio.ctx = new C(); } catch (e2) { audio.ctx = null; }
+    }
+    return audio.ctx;
+  }
+
+  // From a click: a browser lets sound start only after a gesture.
+  function unlockAudio() {
+    var ctx = audioContext();
+    if (ctx && ctx.state !== 'running') ctx.resume().catch(function () {});
+  }
+
+  function audioOpen(rate, frames) {
+    audio.rate = rate;
+    var ctx = audioContext();
+    if (!ctx || ctx.sampleRate !== rate || !ctx.createScriptProcessor) return -1;
+    var node = ctx.createScriptProcessor(frames, 0, 2);
+    node.onaudioprocess = function (e) {
+      var left = e.outputBuffer.getChannelData(0), right = e.outputBuffer.getChannelData(1);
+      var ptr = Module._webAudioFill();
+      if (!ptr) { left.fill(0); right.fill(0); return; }
+      var mix = HEAPF32.subarray(ptr >> 2, (ptr >> 2) + 2 * left.length);
+      for (var i = 0; i < left.length; i++) { left[i] = mix[2 * i]; right[i] = mix[2 * i + 1]; }
+    };
+    node.connect(ctx.destination);
+    audio.node = node;
+    if (ctx.state !== 'running') ctx.resume().catch(function () {});
+    // The processor plays a buffer after the one it is filling, then the output's delay.
+    var delay = (ctx.baseLatency || 0) + (ctx.outputLatency || 0);
+    return frames + Math.round(delay * rate);
+  }
+
+  function audioClose() {
+    if (audio.node) { audio.node.disconnect(); audio.node.onaudioprocess = null; }
+    audio.node = null;
+  }
+
+  // ---------------------------------------------------------------------------------------
+  // The canvas: sized by the program, shown scaled to fit the page.
+  var canvasShown = null;
+  function fitCanvas() {
+    var c = $('canvas');
+    if (!canvasShown) return;
+    var scale = Math.min(window.innerWidth / canvasShown.w, window.innerHeight / canvasShown.h, 1);
+    if (canvasShown.fullScreen) scale = Math.min(window.innerWidth / canvasShown.w, window.innerHeight / canvasShown.h);
+    c.style.width = Math.floor(canvasShown.w * scale) + 'px';
+    c.style.height = Math.floor(canvasShown.h * scale) + 'px';
+  }
+  window.addEventListener('resize', fitCanvas);
+
+  function showCanvas(w, h, fullScreen) {
+    canvasShown = { w: w, h: h, fullScreen: fullScreen };
+    $('loading').hidden = true;
+    setTitle('SORVEN 02');
+    var c = $('canvas');
+    c.classList.add('shown');
+    fitCanvas();
+    c.focus();
+  }
+
+  function renewCanvas() {
+    var old = $('canvas');
+    var c = old.cloneNode(false);
+    c.classList.remove('shown');
+    old.parentNode.replaceChild(c, old);
+    Module.canvas = c;
+  }
+
+  // ---------------------------------------------------------------------------------------
+  // The dialog, built from the program's template. Dialog units as a Windows dialog's at
+  // its usual font: a quarter of the average character width, an eighth of its height.
+  var dialog = null;
+  var UX = 1.75, UY = 2.0;
+  var KIND = { LIST: 0, CHECK: 1, BUTTON: 2, DEFAULT: 3, LABEL: 4 };
+
+  function dialogOpen(caption, pictureWidth, pictureHeight) {
+    var root = $('dialog');
+    root.innerHTML = '';
+    var title = document.createElement('div');
+    title.className = 'caption';
+    title.textContent = caption;
+    root.appendChild(title);
+    var picture = document.createElement('canvas');
+    picture.width = pictureWidth;
+    picture.height = pictureHeight;
+    picture.style.display = 'block';
+    picture.style.margin = '0 auto 6px';
+    root.appendChild(picture);
+    var body = document.createElement('div');
+    body.className = 'body';
+    root.appendChild(body);
+    dialog = { root: root, body: body, picture: picture, controls: {}, width: 0, height: 0, top: 1e9 };
+  }
+
+  function command(id) {
+    // Run ends the dialog inside this click, which lets sound and full screen start.
+    if (id === 1001 || dialog.controls[id].kind === KIND.DEFAULT) unlockAudio();
+    Module._webDialogCommand(id);
+  }
+
+  function dialogAdd(id, kind, text, x, y, width, height, tabStop) {
+    var e;
+    if (kind === KIND.LIST) {
+      e = document.createElement('select');
+      e.size = Math.max(2, Math.floor(height / 10));
+      e.onchange = function () { Module._webDialogListChanged(id, e.selectedIndex); };
+    } else if (kind === KIND.CHECK) {
+      e = document.createElement('label');
+      var box = document.createElement('input');
+      box.type = 'checkbox';
+      box.onchange = function () { Module._webDialogCheckChanged(id, box.checked ? 1 : 0); };
+      e.appendChild(box);
+      e.appendChild(document.createTextNode(' ' + text));
+      e.box = box;
+    } else if (kind === KIND.BUTTON || kind === KIND.DEFAULT) {
+      e = document.createElement('button');
+      e.type = 'button';
+      e.textContent = text;
+      e.onclick = function () { command(id); };
+    } else {
+      e = document.createElement('span');
+      e.textContent = text;
+    }
+    e.id = 'dialog-' + id;
+    e.tabIndex = tabStop ? 0 : -1;
+    e.style.left = (x * UX) + 'px';
+    e.style.top = (y * UY) + 'px';
+    e.style.width = (width * UX) + 'px';
+    e.style.height = (height * UY) + 'px';
+    dialog.top = Math.min(dialog.top, y);
+    dialog.width = Math.max(dialog.width, (x + width) * UX);
+    dialog.height = Math.max(dialog.height, (y + height) * UY);
+    dialog.body.appendChild(e);
+    dialog.controls[id] = { kind: kind, element: e };
+  }
+
+  function dialogShow() {
+    // The controls sit below the picture; the template's space above them is the picture's.
+    var shift = dialog.top * UY;
+    for (var id in dialog.controls) {
+      var e = dialog.controls[id].element;
+      e.style.top = (parseFloat(e.style.top) - shift) + 'px';
+    }
+    dialog.body.style.width = dialog.width + 'px';
+    dialog.body.style.height = (dialog.height - shift) + 'px';
+    $('loading').hidden = true;
+    dialog.root.hidden = false;
+    var run = null;
+    for (var key in dialog.controls)
+      if (dialog.controls[key].kind === KIND.DEFAULT) run = dialog.controls[key].element;
+    if (run) run.focus();
+    setTitle('SORVEN 02 — start');
+  }
+
+  function dialogKey(e) {
+    if (!dialog || dialog.root.hidden) return;
+    if (e.key === 'Escape') { e.preventDefault(); command(2); }
+    else if (e.key === 'Enter') {
+      for (var id in dialog.controls)
+        if (dialog.controls[id].kind === KIND.DEFAULT) { e.preventDefault(); command(+id); return; }
+    }
+  }
+  window.addEventListener('keydown', dialogKey);
+
+  function dialogClose() {
+    if (!dialog) return;
+    dialog.root.hidden = true;
+    dialog.root.innerHTML = '';
+    dialog = null;
+  }
+
+  function dialogListAdd(id, text) {
+    var o = document.createElement('option');
+    o.textContent = text;
+    dialog.controls[id].element.appendChild(o);
+  }
+  function dialogListSelect(id, item) { dialog.controls[id].element.selectedIndex = item; }
+  function dialogCheck(id, on) { dialog.controls[id].element.box.checked = !!on; }
+  function dialogPicture(rgb, w, h) {
+    var ctx = dialog.picture.getContext('2d');
+    var image = ctx.createImageData(w, h);
+    for (var i = 0, j = 0; i < w * h; i++, j += 3) {
+      image.data[4 * i] = rgb[j];
+      image.data[4 * i + 1] = rgb[j + 1];
+      image.data[4 * i + 2] = rgb[j + 2];
+      image.data[4 * i + 3] = 255;
+    }
+    ctx.putImageData(image, 0, 0);
+  }
+
+  // ---------------------------------------------------------------------------------------
+  // The program.
+  var started = false;
+  function ended(code) {
+    $('canvas').classList.remove('shown');
+    var panel = $('loading');
+    $('loading-text').textContent = 'The show has ended. Reload the page to watch it again.';
+    panel.querySelector('.bar').hidden = true;
+    // An error's message stays, and names the page's state.
+    if (!$('message').hidden) return;
+    panel.hidden = false;
+    setTitle('SORVEN 02 — ended (' + code + ')');
+  }
+
+  // The program's exit (after a fatal error's message): no frame runs after it.
+  function quit(status, toThrow) {
+    if (typeof _emscripten_cancel_main_loop === 'function') _emscripten_cancel_main_loop();
+    ended(status);
+    throw toThrow;
+  }
+
+  var Module = window.Module = {
+    quit: quit,
+    canvas: $('canvas'),
+    print: function (text) {
+      console.log(text);
+      if (text.indexOf('SORVEN 02 — held') === 0) setTitle(text);
+    },
+    printErr: function (text) { console.error(text); },
+    onAbort: function (what) {
+      showMessage('The program stopped: ' + what, 'SORVEN 02', 1);
+    },
+    brixNow: now,
+    brixAudioOpen: audioOpen,
+    brixAudioClose: audioClose,
+    // The audio context's time in seconds (-1: none), for a look from outside.
+    brixAudioTime: function () { return audio.ctx ? audio.ctx.currentTime : -1; },
+    brixAudioRunning: function () { return !!(audio.ctx && audio.ctx.state === 'running' && audio.node); },
+    brixShowCanvas: showCanvas,
+    brixRenewCanvas: renewCanvas,
+    brixEnded: ended,
+    brixMessage: showMessage,
+    brixDialogOpen: dialogOpen,
+    brixDialogAdd: dialogAdd,
+    brixDialogShow: dialogShow,
+    brixDialogClose: dialogClose,
+    brixDialogListAdd: dialogListAdd,
+    brixDialogListSelect: dialogListSelect,
+    brixDialogCheck: dialogCheck,
+    brixDialogPicture: dialogPicture
+  };
+
+  var data = null, runtimeReady = false;
+  function start() {
+    if (started || !data || !runtimeReady) return;
+    started = true;
+    Module.FS.writeFile('/datafile.dat', data);
+    data = null;
+    setTitle('SORVEN 02');
+    try {
+      Module.callMain(args);
+    } catch (e) {
+      // The program's own end (exit) after a message it has shown already.
+      if (!(e && e.name === 'ExitStatus') && e !== 'unwind') throw e;
+    }
+  }
+  Module.onRuntimeInitialized = function () { runtimeReady = true; start(); };
+
+  function progress(got, total) {
+    var text = 'Loading SORVEN 02… ' + (got / 1048576).toFixed(1) + ' MB';
+    if (total > 0) {
+      text += ' of ' + (total / 1048576).toFixed(1) + ' MB';
+      $('loading-bar').style.width = Math.min(100, 100 * got / total) + '%';
+    }
+    $('loading-text').textContent = text;
+  }
+
+  function fetchData() {
+    return fetch('datafile.dat').then(function (response) {
+      if (!response.ok)
+        throw new Error('datafile.dat could not be loaded: ' + response.status + ' ' + response.statusText);
+      var total = +(response.headers.get('Content-Length') || 0);
+      if (!response.body || !response.body.getReader)
+        return response.arrayBuffer().then(function (b) { return new Uint8Array(b); });
+      var reader = response.body.getReader(), parts = [], got = 0;
+      function pump() {
+        return reader.read().then(function (r) {
+          if (r.done) {
+            var all = new Uint8Array(got), at = 0;
+            parts.forEach(function (p) { all.set(p, at); at += p.length; });
+            return all;
+          }
+          parts.push(r.value);
+          got += r.value.length;
+          progress(got, total);
+          return pump();
+        });
+      }
+      return pump();
+    });
+  }
+
+  if (typeof WebAssembly !== 'object') {
+    showMessage('This browser has no WebAssembly: SORVEN 02 needs a browser from 2019 or later.', 'SORVEN 02', 1);
+    return;
+  }
+  fetchData().then(function (bytes) { data = bytes; start(); }).catch(function (e) {
+    showMessage(String(e && e.message || e) +
+      '\nThe folder this page came from must hold datafile.dat beside index.html.', 'SORVEN 02', 1);
+  });
+  var script = document.createElement('script');
+  script.src = 'sorven02.js';
+  script.onerror = function () { showMessage('sorven02.js could not be loaded.', 'SORVEN 02', 1); };
+  document.body.appendChild(script);
+})();
