@@ -16,7 +16,9 @@
 #include "audio/stream.h"
 #include "devtools/overlay.h"
 #include "render/frame.h"
+#include "render/limits.h"
 #include "render/passes.h"
+#include "resources/gentex.h"
 #include "show/content.h"
 #include "show/content.h"
 #include "show/timeline.h"
@@ -170,6 +172,43 @@ void brixOpenShowWindow(const ShowOptions* options) {
 }
 
 // ---------------------------------------------------------------------------------------
+// A window the user resizes, and a picture that is drawn only when it changes.
+
+// The size the window was last given, applied at the next frame after the loading (0: none).
+static int resizedWidth = 0, resizedHeight = 0;
+// Something asks for the held picture to be drawn again.
+static int redrawWanted = 0;
+
+void brixWindowResized(int width, int height) {
+    // Full screen keeps its mode's size whatever the window system reports.
+    if (fullScreen || width <= 0 || height <= 0) return;
+    resizedWidth = width;
+    resizedHeight = height;
+    redrawWanted = 1;
+}
+
+void brixWantRedraw() {
+    redrawWanted = 1;
+}
+
+// The screen size, the aspect where it follows the window, and the screen-sized textures
+// for the window's new size.
+static void applyResize() {
+    int width = resizedWidth, height = resizedHeight;
+    resizedWidth = resizedHeight = 0;
+    if (width <= 0 || (width == screenWidth && height == screenHeight)) return;
+    // Past the GL's limits the picture keeps the size it has, in the window's lower left:
+    // a window that large cannot be drawn whole anyway.
+    char why[256];
+    if (!brixScreenFits(brixGLSizeLimits(), width, height, why, (int)sizeof why)) return;
+    screenWidth = width;
+    screenHeight = height;
+    if (aspectFollowsWindow) brixSetAspect(brixWindowAspect(width, height));
+    brixSetScreenTextureSize();
+    brixResizeScreenTextures(texScreen, renderTargets);
+}
+
+// ---------------------------------------------------------------------------------------
 // The show as frame callbacks: every wait (the dialog, the loading, the black pause, the
 // music) is a phase that a frame looks at and leaves, so the platform keeps the loop.
 
@@ -190,6 +229,7 @@ struct ShowRun {
     int windowOpen;   // the window, the sound probe and the stop requests are set up
     int nextItem;     // the content item the next loading frame builds
     double pauseFrom; // sysMilliseconds at the black frame
+    int heldDrawn;    // the held picture is on screen
 };
 
 void dialogEnded(void* user, int run) {
@@ -243,8 +283,16 @@ unsigned showFrame(void* user) {
         return SYS_FRAME_CONTINUE;
     case PHASE_PAUSE:
         // A request to stop that came during loading ends the pause too.
-        if (quitCounter == 0 && sysMilliseconds() - r->pauseFrom < 2000.0)
+        if (quitCounter == 0 && sysMilliseconds() - r->pauseFrom < 2000.0) {
+            if (redrawWanted) {
+                // Resized or uncovered: black again, at the new size.
+                redrawWanted = 0;
+                applyResize();
+                brixBeginFrame(&colorBlack);
+                brixSwapBuffers();
+            }
             return SYS_FRAME_CONTINUE | SYS_FRAME_IDLE;
+        }
         showStarted++;
         if (quitCounter != 0) break;
         brixMusicStart(showMusicPath, showBpm, loopMusic, brixMusicCallback);
@@ -252,8 +300,16 @@ unsigned showFrame(void* user) {
         return SYS_FRAME_CONTINUE;
     case PHASE_SHOW: {
         if (quitCounter != 0) break;
-        // One moment for everything this frame draws.
+        applyResize();
+        // One moment for everything this frame draws. Held, it also takes the music back
+        // to the held time now and then, drawn or not.
         MusicMoment moment = brixMusicMoment();
+        // A held picture does not change: drawn once, then again only when a key, a new
+        // size or an uncovered window asks for it, while the loop waits in between.
+        if (heldTime != 0.0f && r->heldDrawn && !redrawWanted)
+            return SYS_FRAME_CONTINUE | SYS_FRAME_IDLE;
+        r->heldDrawn = heldTime != 0.0f;
+        redrawWanted = 0;
         renderShowFrame(moment);
         if (statsOverlayEnabled) brixDrawStatsOverlay(moment.patterns);
         if (textOverlayEnabled) brixDrawTextOverlay();
@@ -280,7 +336,7 @@ int showShutdown(void* user) {
 } // namespace
 
 int brixMain(const ShowOptions* options) {
-    ShowRun run = {options, PHASE_DIALOG, 0, 0, 0.0};
+    ShowRun run = {options, PHASE_DIALOG, 0, 0, 0.0, 0};
     SysAppCallbacks app = {&run, showInit, showFrame, showEvent, showShutdown};
     return sysRun(&app);
 }

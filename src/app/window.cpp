@@ -16,6 +16,7 @@ SysGLContext msContext = nullptr;
 int recreatingWindow = 0;
 int windowWidth = 0;
 int windowHeight = 0;
+int aspectFollowsWindow = 0;
 
 // The mode displayModeIndex names, with a requested window size in its place when the
 // show runs in a window (the colour depth stays the desktop's).

@@ -12,6 +12,8 @@ extern int recreatingWindow; // 1 while mainWindow is destroyed to make room for
 // dialog); 0 x 0: the mode's size.
 extern int windowWidth;
 extern int windowHeight;
+// The aspect is the window's own shape and follows its size (a window without --aspect).
+extern int aspectFollowsWindow;
 
 // Fatal, naming the limit, when a window of this size is more than the GL driver can
 // draw into or keep in a texture; asked of a small probe window before anything of that
