@@ -165,6 +165,7 @@ void brixOpenShowWindow(const ShowOptions* options) {
         brixFatal("Error occured while creating a window!");
     brixSetScreenTextureSize();
     brixCheckExtensions();
+    brixCheckWindowFramebuffer();
     brixCheckColorDepth();
     // On the context the show keeps; a driver without the control runs as it is.
     sysSetSwapInterval(vsyncEnabled ? 1 : 0);

@@ -173,6 +173,14 @@ void brixRestoreDisplay() {
     }
 }
 
+void brixCheckWindowFramebuffer() {
+    char why[128];
+    if (!brixWindowFramebufferReady(why, (int)sizeof why))
+        brixFatalf("A window of %dx%d got no framebuffer from this GL (%s): too large for the "
+                   "driver's memory; a smaller --mode may work",
+                   screenWidth, screenHeight, why);
+}
+
 void brixCheckColorDepth() {
     FramebufferBits bits = brixFramebufferBits();
     if (bits.red + bits.green + bits.blue < 24) brixFatal("Failed to initialize 24bpp mode");
