@@ -55,8 +55,8 @@ while IFS='|' read -r size resized args want; do
     got=$(picture_extent "$win" ${final/x/ })
     name=window-$size
     [ "$resized" != - ] && name+=-to-$resized
-    name+=${args:+-aspect-${args##* }}
-    convert "$WORK/frame.ppm" "$SHOTS/${name/:/-}.png" 2>/dev/null
+    name+=${args:+-${args//[ :-]/}}
+    convert "$WORK/frame.ppm" "$SHOTS/$name.png" 2>/dev/null
     xdotool key --window "$win" Escape
     code=$(wait_exit 30)
     [ "$code" = 0 ] || fail "exit code $code after Escape"
@@ -70,4 +70,5 @@ done <<'CASES'
 640x360|800x360||0 359 80 719
 640x360|640x480||60 419 0 639
 640x360|800x360|--aspect 4:3|45 314 0 799
+640x360|800x360|--renderer shader|0 359 80 719
 CASES
