@@ -18,7 +18,9 @@
 #include "audio/stream.h"
 #include "devtools/overlay.h"
 #include "render/frame.h"
+#include "render/limits.h"
 #include "render/passes.h"
+#include "resources/gentex.h"
 #include "show/content.h"
 #include "show/content.h"
 #include "show/timeline.h"
@@ -165,10 +167,48 @@ void brixOpenShowWindow(const ShowOptions* options) {
         brixFatal("Error occured while creating a window!");
     brixSetScreenTextureSize();
     brixCheckExtensions();
+    brixCheckWindowFramebuffer();
     brixCheckColorDepth();
     // On the context the show keeps; a driver without the control runs as it is.
     sysSetSwapInterval(vsyncEnabled ? 1 : 0);
     brixInitOverlay();
+}
+
+// ---------------------------------------------------------------------------------------
+// A window the user resizes, and a picture that is drawn only when it changes.
+
+// The size the window was last given, applied at the next frame after the loading (0: none).
+static int resizedWidth = 0, resizedHeight = 0;
+// Something asks for the held picture to be drawn again.
+static int redrawWanted = 0;
+
+void brixWindowResized(int width, int height) {
+    // Full screen keeps its mode's size whatever the window system reports.
+    if (fullScreen || width <= 0 || height <= 0) return;
+    resizedWidth = width;
+    resizedHeight = height;
+    redrawWanted = 1;
+}
+
+void brixWantRedraw() {
+    redrawWanted = 1;
+}
+
+// The screen size, the aspect where it follows the window, and the screen-sized textures
+// for the window's new size.
+static void applyResize() {
+    int width = resizedWidth, height = resizedHeight;
+    resizedWidth = resizedHeight = 0;
+    if (width <= 0 || (width == screenWidth && height == screenHeight)) return;
+    // Past the GL's limits the picture keeps the size it has, in the window's lower left:
+    // a window that large cannot be drawn whole anyway.
+    char why[256];
+    if (!brixScreenFits(brixGLSizeLimits(), width, height, why, (int)sizeof why)) return;
+    screenWidth = width;
+    screenHeight = height;
+    if (aspectFollowsWindow) brixSetAspect(brixWindowAspect(width, height));
+    brixSetScreenTextureSize();
+    brixResizeScreenTextures(texScreen, renderTargets);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -190,10 +230,12 @@ enum ShowPhase {
 struct ShowRun {
     const ShowOptions* options;
     ShowPhase phase;
-    int windowOpen;   // the window, the sound probe and the stop requests are set up
-    int nextItem;     // the content item the next loading frame builds
-    double pauseFrom; // sysMilliseconds at the black frame
-    int heldFrames;   // frames drawn of the held moment
+    int windowOpen;    // the window, the sound probe and the stop requests are set up
+    int nextItem;      // the content item the next loading frame builds
+    double pauseFrom;  // sysMilliseconds at the black frame
+    int heldFrames;    // frames drawn of the --at moment
+    int heldAnnounced; // the --at moment was said to be on screen
+    int heldDrawn;     // the paused picture is on screen
 };
 
 // Frames of a held moment drawn before it is announced: the passes that read the previous
@@ -281,8 +323,16 @@ unsigned showFrame(void* user) {
         return SYS_FRAME_CONTINUE;
     case PHASE_PAUSE:
         // A request to stop that came during loading ends the pause too.
-        if (quitCounter == 0 && sysMilliseconds() - r->pauseFrom < 2000.0)
+        if (quitCounter == 0 && sysMilliseconds() - r->pauseFrom < 2000.0) {
+            if (redrawWanted) {
+                // Resized or uncovered: black again, at the new size.
+                redrawWanted = 0;
+                applyResize();
+                brixBeginFrame(&colorBlack);
+                brixSwapBuffers();
+            }
             return SYS_FRAME_CONTINUE | SYS_FRAME_IDLE;
+        }
         showStarted++;
         if (quitCounter != 0) break;
         brixMusicStart(showMusicPath, showBpm, loopMusic, brixMusicCallback);
@@ -290,8 +340,16 @@ unsigned showFrame(void* user) {
         return SYS_FRAME_CONTINUE;
     case PHASE_SHOW: {
         if (quitCounter != 0) break;
-        // One moment for everything this frame draws.
+        applyResize();
+        // One moment for everything this frame draws. Held, it also takes the music back
+        // to the held time now and then, drawn or not.
         MusicMoment moment = brixMusicMoment();
+        // A held picture does not change: drawn once, then again only when a key, a new
+        // size or an uncovered window asks for it, while the loop waits in between.
+        if (heldTime != 0.0f && r->heldDrawn && !redrawWanted)
+            return SYS_FRAME_CONTINUE | SYS_FRAME_IDLE;
+        r->heldDrawn = heldTime != 0.0f;
+        redrawWanted = 0;
         renderShowFrame(moment);
         if (statsOverlayEnabled) brixDrawStatsOverlay(moment.patterns);
         if (textOverlayEnabled) brixDrawTextOverlay();
@@ -301,7 +359,13 @@ unsigned showFrame(void* user) {
     }
     case PHASE_HELD: {
         if (quitCounter != 0) break;
-        if (r->heldFrames == heldFramesDrawn) return SYS_FRAME_CONTINUE | SYS_FRAME_IDLE;
+        if (r->heldFrames == heldFramesDrawn) {
+            if (!redrawWanted) return SYS_FRAME_CONTINUE | SYS_FRAME_IDLE;
+            // Resized or uncovered: the moment again, at the new size.
+            redrawWanted = 0;
+            applyResize();
+            r->heldFrames = 0;
+        }
         // The same grain and jitter every time, so the picture is the moment's alone.
         randomState = 1;
         double seconds = r->options->at;
@@ -310,7 +374,8 @@ unsigned showFrame(void* user) {
         renderShowFrameAt(moment.patterns);
         brixSwapBuffers();
         brixCheckGLError();
-        if (++r->heldFrames == heldFramesDrawn) {
+        if (++r->heldFrames == heldFramesDrawn && !r->heldAnnounced) {
+            r->heldAnnounced = 1;
             printf("SORVEN 02 — held at %.3f s of the music\n", seconds);
             fflush(stdout);
         }

@@ -45,6 +45,13 @@ void brixOpenShowWindow(const ShowOptions* options);
 // The whole program as frame callbacks that the platform's loop runs (sysRun): start-up,
 // dialog, loading, the pause, the show, shutdown. Returns the exit code, 0.
 int brixMain(const ShowOptions* options);
+// The window was resized to width x height drawable pixels (ignored in full screen): from
+// the next frame after the loading the picture fills it, on the window's own shape where
+// the aspect follows the window (aspectFollowsWindow).
+void brixWindowResized(int width, int height);
+// Something changed what the window should show (a key, its pixels uncovered): a held
+// picture is drawn again.
+void brixWantRedraw();
 // Swaps the buffers of the window in use.
 void brixSwapBuffers();
 // End and sync notification of the music stream: a null data pointer (the end) raises

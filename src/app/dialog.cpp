@@ -339,7 +339,8 @@ void brixApplyOptionsWithoutDialog(const ShowOptions* o) {
     // A window has square pixels whatever the monitor's shape: the picture is letterboxed
     // to the window's own shape, unless the command line names one.
     SysDisplayMode mode;
-    if (!full && o->aspectCode < 0) {
+    aspectFollowsWindow = !full && o->aspectCode < 0;
+    if (aspectFollowsWindow) {
         if (windowWidth > 0)
             brixSetAspect(brixWindowAspect(windowWidth, windowHeight));
         else if (sysEnumDisplayMode(modeIndex, &mode))
@@ -348,9 +349,9 @@ void brixApplyOptionsWithoutDialog(const ShowOptions* o) {
 }
 
 float brixWindowAspect(int width, int height) {
-    // Wider than 16:9 the picture fills the height, stretched sideways: no side bars.
-    float ratio = (float)width / (float)height;
-    return ratio < 16.0f / 9.0f ? ratio : 16.0f / 9.0f;
+    // Square pixels either way: bars above and below in a window narrower than 16:9,
+    // beside the picture in a wider one.
+    return (float)width / (float)height;
 }
 
 int brixNearestAspect(int width, int height) {

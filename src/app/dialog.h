@@ -18,7 +18,7 @@ int brixRunSetupDialog(const ShowOptions* options);
 // otherwise); a window may have any size, and without --aspect its own shape is the
 // aspect (brixWindowAspect).
 void brixApplyOptionsWithoutDialog(const ShowOptions* options);
-// The aspect of a window of that size (square pixels), at most 16:9.
+// The aspect of a window of that size (square pixels).
 float brixWindowAspect(int width, int height);
 // The aspect code (0 4:3, 1 16:10, 2 16:9) nearest a display of that size; the dialog
 // preselects it for the desktop when the command line names none.

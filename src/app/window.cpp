@@ -16,6 +16,7 @@ SysGLContext msContext = nullptr;
 int recreatingWindow = 0;
 int windowWidth = 0;
 int windowHeight = 0;
+int aspectFollowsWindow = 0;
 
 // The mode displayModeIndex names, with a requested window size in its place when the
 // show runs in a window (the colour depth stays the desktop's).
@@ -170,6 +171,14 @@ void brixRestoreDisplay() {
         if (result != SYS_DISP_CHANGE_SUCCESSFUL)
             brixWarnf("Error restoring display mode: %s", brixDisplayChangeName(result));
     }
+}
+
+void brixCheckWindowFramebuffer() {
+    char why[128];
+    if (!brixWindowFramebufferReady(why, (int)sizeof why))
+        brixFatalf("A window of %dx%d got no framebuffer from this GL (%s): too large for the "
+                   "driver's memory; a smaller --mode may work",
+                   screenWidth, screenHeight, why);
 }
 
 void brixCheckColorDepth() {

@@ -12,7 +12,12 @@ extern int recreatingWindow; // 1 while mainWindow is destroyed to make room for
 // dialog); 0 x 0: the mode's size.
 extern int windowWidth;
 extern int windowHeight;
+// The aspect is the window's own shape and follows its size (a window without --aspect).
+extern int aspectFollowsWindow;
 
+// Fatal when the window in use has no framebuffer to draw into (its driver could not
+// allocate one of its size): said before the loading, not after it.
+void brixCheckWindowFramebuffer();
 // Fatal, naming the limit, when a window of this size is more than the GL driver can
 // draw into or keep in a texture; asked of a small probe window before anything of that
 // size exists. Sizes up to 2048 pass without asking.

@@ -18,7 +18,12 @@ int captureCounter = 0;
 long brixWindowProc(SysWindow* window, unsigned message, uintptr_t wParam, intptr_t lParam) {
     if (message == SYS_WM_DESTROY) {
         if (!recreatingWindow) sysPostQuitMessage(0);
+    } else if (message == SYS_WM_SIZE) {
+        brixWindowResized(sysSizeWidth(lParam), sysSizeHeight(lParam));
+    } else if (message == SYS_WM_PAINT) {
+        brixWantRedraw();
     } else if (message == SYS_WM_KEYDOWN) {
+        brixWantRedraw();
         switch (wParam) {
         case SYS_VK_PAUSE:
             heldTime = heldTime == 0.0f ? brixMusicTime() : 0.0f;

@@ -19,7 +19,15 @@ void brixSetAspect(float ratio) {
     aspectFactor = ratio / (16.0f / 9.0f);
 }
 
+float brixPictureWidth() {
+    return aspectFactor > 1.0f ? (float)screenWidth / aspectFactor : (float)screenWidth;
+}
+
+float brixPictureHeight() {
+    return aspectFactor > 1.0f ? (float)screenHeight : screenHeight * aspectFactor;
+}
+
 void brixSetScreenTextureSize() {
-    screenTexWidth = brixPow2Size(screenWidth);
-    screenTexHeight = brixPow2Size((int)(screenHeight * aspectFactor));
+    screenTexWidth = brixPow2Size((int)brixPictureWidth());
+    screenTexHeight = brixPow2Size((int)brixPictureHeight());
 }

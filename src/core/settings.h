@@ -8,8 +8,10 @@ extern int fullScreen;
 extern int loopMusic;
 extern int fsaaEnabled;
 extern int displayModeIndex; // enumeration index of the chosen mode; -1 = current mode
-extern float aspectRatio;    // 4/3, 16/10 or 16/9
-extern float aspectFactor;   // aspectRatio / (16/9): the height fraction the picture fills
+extern float aspectRatio;    // 4/3, 16/10 or 16/9 (a window's own shape: any)
+extern float aspectFactor;   // aspectRatio / (16/9): the height fraction the picture fills;
+                             // above 1 the picture fills the height and 1 / aspectFactor
+                             // of the width (a window wider than 16:9)
 extern int screenTexWidth;   // power-of-two size of screen-sized textures
 extern int screenTexHeight;
 
@@ -18,6 +20,11 @@ extern int showStarted;
 
 // Sets aspectRatio and aspectFactor from a monitor aspect ratio.
 void brixSetAspect(float ratio);
+// The size in pixels of the 16:9 picture on the screen, unrounded: the screen's width by
+// aspectFactor of its height, or, wider than 16:9, its height by 1 / aspectFactor of its
+// width. Truncated, it is the picture's viewport.
+float brixPictureWidth();
+float brixPictureHeight();
 // screenTexWidth and screenTexHeight for the current screen size and aspect: the
 // power-of-two sizes that hold the 16:9 picture.
 void brixSetScreenTextureSize();

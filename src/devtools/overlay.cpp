@@ -141,8 +141,8 @@ static void drawPanel(Texture* texture, unsigned char* canvas, bool top) {
     brixColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     brixEnable(BRIX_CAP_BLEND);
     brixBlendFunc(BRIX_FACTOR_ONE, BRIX_FACTOR_ONE_MINUS_SRC_COLOR);
-    float w = 256.0f / screenWidth;
-    float h = 256.0f / (screenHeight * aspectFactor);
+    float w = 256.0f / brixPictureWidth();
+    float h = 256.0f / brixPictureHeight();
     float y0 = top ? 1.0f - h : -1.0f, y1 = top ? 1.0f : h - 1.0f;
     brixBegin(BRIX_POLYGON);
     brixTexCoord2f(0, 1);

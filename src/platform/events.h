@@ -11,6 +11,8 @@
 // Window messages.
 enum {
     SYS_WM_DESTROY = 0x0002,
+    SYS_WM_SIZE = 0x0005,  // the drawable area's new size: lParam width | height << 16
+    SYS_WM_PAINT = 0x000F, // the window's pixels were lost (uncovered): draw them again
     SYS_WM_CLOSE = 0x0010,
     SYS_WM_QUIT = 0x0012,
     SYS_WM_KEYDOWN = 0x0100
@@ -24,6 +26,14 @@ enum {
     SYS_VK_NEXT = 0x22,  // Page Down
     SYS_VK_HOME = 0x24
 };
+
+// The width and height of a SYS_WM_SIZE message's lParam.
+inline int sysSizeWidth(intptr_t lParam) {
+    return (int)(lParam & 0xFFFF);
+}
+inline int sysSizeHeight(intptr_t lParam) {
+    return (int)((lParam >> 16) & 0xFFFF);
+}
 
 typedef long (*SysWindowProc)(SysWindow* window, unsigned message, uintptr_t wParam,
                               intptr_t lParam);

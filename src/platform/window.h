@@ -46,6 +46,7 @@ int sysEnumDisplayMode(int index, SysDisplayMode* mode);
 
 // Creates a window with a GL-capable surface of the given format; not yet shown.
 // fullScreen: a borderless window covering the display (the caller switches the mode).
+// Otherwise the user may resize the window: its procedure hears SYS_WM_SIZE.
 SysWindow* sysCreateWindow(const char* title, int x, int y, int width, int height, int fullScreen,
                            const SysPixelFormat* format, SysWindowProc proc);
 // Switches the display of a full-screen window to the mode; SYS_DISP_CHANGE_* result, or

@@ -53,3 +53,20 @@ int brixScreenFits(const GLSizeLimits& l, int width, int height, char* why, int 
     }
     return 1;
 }
+
+int brixWindowFramebufferReady(char* why, int whySize) {
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    unsigned char pixel[4];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    GLenum error = glGetError();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    if (error == GL_NO_ERROR) return 1;
+    snprintf(why, (size_t)whySize, "reading it back gives %s",
+             error == GL_INVALID_OPERATION                   ? "GL_INVALID_OPERATION"
+             : error == GL_INVALID_FRAMEBUFFER_OPERATION_EXT ? "GL_INVALID_FRAMEBUFFER_OPERATION"
+             : error == GL_OUT_OF_MEMORY                     ? "GL_OUT_OF_MEMORY"
+                                                             : "a GL error");
+    return 0;
+}

@@ -15,3 +15,9 @@ GLSizeLimits brixGLSizeLimits();
 // buffer limits, its power-of-two screen textures within the texture size. 1 when it fits;
 // else 0 with a message naming the limit in `why`.
 int brixScreenFits(const GLSizeLimits& limits, int width, int height, char* why, int whySize);
+
+// Whether the current context's window framebuffer is there to draw into and read back.
+// A driver that cannot allocate the buffers of a window within its limits (a software
+// renderer short of memory) leaves it without one and says so only at the first copy from
+// it, after the whole loading: 1 when it is there; else 0 with the GL error in `why`.
+int brixWindowFramebufferReady(char* why, int whySize);

@@ -113,11 +113,15 @@ void brixClearOutsideViewport(int depth) {
     int x, y, width, height;
     brixOutputViewport(&x, &y, &width, &height);
     // Two rectangles cover the rest: beside and above a target's corner area, below and
-    // above the window's letterboxed band.
+    // above the window's letterboxed band, left and right of a pillarboxed one.
     int rects[2][4];
     if (currentTarget) {
         int rects0[2][4] = {{width, 0, screenWidth - width, screenHeight},
                             {0, height, width, screenHeight - height}};
+        memcpy(rects, rects0, sizeof rects);
+    } else if (x > 0) {
+        int rects0[2][4] = {{0, 0, x, screenHeight},
+                            {x + width, 0, screenWidth - x - width, screenHeight}};
         memcpy(rects, rects0, sizeof rects);
     } else {
         int rects0[2][4] = {{0, 0, screenWidth, y},

@@ -75,34 +75,34 @@ int brixTargetFormat() {
                                                                : BRIX_FORMAT_RGBA8;
 }
 
-// The used area of a screen-sized texture: the window width by the letterboxed height.
+// The used area of a screen-sized texture: the picture's size on the screen.
 static void screenScale(Texture* texture) {
-    texture->scaleS = (float)screenWidth / (float)screenTexWidth;
-    texture->scaleT = (float)screenHeight * aspectFactor / (float)screenTexHeight;
+    texture->scaleS = brixPictureWidth() / (float)screenTexWidth;
+    texture->scaleT = brixPictureHeight() / (float)screenTexHeight;
     texture->scaleR = 1.0f;
 }
 
-Texture* brixScreenTexture() {
+// Storage of the screen size, zeroed, under the texture's name (a new one when it has
+// none): made once, and again when the window changes size.
+static void sizeScreenTexture(Texture* texture) {
     int format = brixTargetFormat();
     size_t bytes = (size_t)screenTexWidth * screenTexHeight * 4;
     unsigned char* pixels = (unsigned char*)calloc(1, bytes);
-    Texture* texture = (Texture*)calloc(1, sizeof(Texture));
-    uint32_t name = brixGenTexture();
-    texture->glName = name;
+    if (!texture->glName) texture->glName = brixGenTexture();
     texture->unitFlags = BRIX_TU_NO_MIPMAPS | BRIX_TU_CLAMP;
     texture->width = screenTexWidth;
     texture->height = screenTexHeight;
     screenScale(texture);
-    brixBindTextureObject(name);
+    brixBindTextureObject(texture->glName);
     brixTexImage(0, format, screenTexWidth, screenTexHeight, pixels);
-    brixProgress();
     free(pixels);
-    return texture;
 }
 
-TextureArray* brixRenderTargetChain() {
-    TextureArray* chain = (TextureArray*)calloc(1, sizeof(TextureArray));
-    chain->levels = (Texture*)calloc(TEXTURE_ARRAY_CAPACITY, sizeof(Texture));
+// The chain's levels for the screen size, keeping the names the chain has: the textures
+// drawn into keep their framebuffers. Levels a smaller size no longer needs keep their
+// names (and a few texels) for a larger size later; a deleted name could come back from
+// the GL for another texture while a framebuffer is still listed under it.
+static void sizeRenderTargetChain(TextureArray* chain) {
     int w = screenTexWidth, h = screenTexHeight;
     unsigned char* pixels = (unsigned char*)calloc(1, (size_t)w * h * 4);
     int format = brixTargetFormat();
@@ -110,7 +110,7 @@ TextureArray* brixRenderTargetChain() {
     // Halving stops at the record's capacity; no real screen comes near it (65536 wide).
     while (w + h > 5 && i < TEXTURE_ARRAY_CAPACITY) {
         Texture* level = &chain->levels[i];
-        uint32_t name = brixGenTexture();
+        uint32_t name = level->glName ? level->glName : brixGenTexture();
         level->glName = name;
         level->width = w;
         level->height = h;
@@ -124,5 +124,23 @@ TextureArray* brixRenderTargetChain() {
     }
     chain->count = i;
     free(pixels);
+}
+
+Texture* brixScreenTexture() {
+    Texture* texture = (Texture*)calloc(1, sizeof(Texture));
+    sizeScreenTexture(texture);
+    brixProgress();
+    return texture;
+}
+
+TextureArray* brixRenderTargetChain() {
+    TextureArray* chain = (TextureArray*)calloc(1, sizeof(TextureArray));
+    chain->levels = (Texture*)calloc(TEXTURE_ARRAY_CAPACITY, sizeof(Texture));
+    sizeRenderTargetChain(chain);
     return chain;
+}
+
+void brixResizeScreenTextures(Texture* screen, TextureArray* chain) {
+    if (screen) sizeScreenTexture(screen);
+    if (chain) sizeRenderTargetChain(chain);
 }

@@ -49,7 +49,7 @@ static void drawGrain(float showTime, float band1Level) {
     float w = (float)texNoiseDark->width;
     brixMatrixMode(BRIX_TEXTURE);
     brixLoadIdentity();
-    brixScalef((float)screenWidth / w * 0.25f,
+    brixScalef(brixPictureWidth() / w * 0.25f,
                (float)(screenHeight * 1.7777777777777777 / w * 0.25), 1.0f);
     brixMatrixMode(BRIX_MODELVIEW);
     brixSetRenderFlags(BRIX_RF_BLEND_ADD | BRIX_RF_NO_DEPTH | BRIX_RF_NO_CULL | BRIX_TU_NEAREST);

@@ -34,7 +34,7 @@ TEST(DialogChoiceDeathTest, UnknownAspectCodeIsFatal) {
                 "SORVEN 02: error: Error 9218");
 }
 
-TEST(DialogChoice, WindowAspectIsTheWindowsOwnShapeUpTo16By9) {
+TEST(DialogChoice, WindowAspectIsTheWindowsOwnShape) {
     struct Case {
         int width, height;
         float aspect;
@@ -42,7 +42,7 @@ TEST(DialogChoice, WindowAspectIsTheWindowsOwnShapeUpTo16By9) {
                  {640, 480, 4.0f / 3.0f},
                  {800, 500, 1.6f},
                  {500, 500, 1.0f},
-                 {1000, 200, 16.0f / 9.0f}};
+                 {1000, 200, 5.0f}};
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(brixWindowAspect(c.width, c.height), c.aspect)
             << c.width << "x" << c.height;

@@ -250,15 +250,18 @@ datafile_fifo | datafile_directory)
     ;;
 size_limit)
     # A driver whose limits are below the window asked for: refused at once, naming the
-    # limit, before a window of that size or its textures are made.
+    # limit, before a window of that size or its textures are made. And one whose window
+    # within the limits got no buffers (a software renderer short of memory): refused
+    # before the loading, not at the first frame after it.
     while IFS='|' read -r limit size name; do
         SHOW_ARGS=(--no-dialog --windowed --mode "$size")
         start_case LD_PRELOAD="$HIDE_GL" "$limit"
-        expect_end 1 "A window of $size .*($name " 20
+        expect_end 1 "A window of $size .*$name" 20
     done <<'LIMITS'
-BRIX_GL_MAX_TEXTURE_SIZE=4096|4100x1000|GL_MAX_TEXTURE_SIZE
-BRIX_GL_MAX_TEXTURE_SIZE=4096|1000x8192|GL_MAX_TEXTURE_SIZE
-BRIX_GL_MAX_VIEWPORT=2560|3000x600|GL_MAX_VIEWPORT_DIMS
+BRIX_GL_MAX_TEXTURE_SIZE=4096|4100x1000|(GL_MAX_TEXTURE_SIZE
+BRIX_GL_MAX_TEXTURE_SIZE=4096|1000x8192|(GL_MAX_TEXTURE_SIZE
+BRIX_GL_MAX_VIEWPORT=2560|3000x600|(GL_MAX_VIEWPORT_DIMS
+BRIX_GL_NO_WINDOW_BUFFER=1|640x360|got no framebuffer from this GL (reading it back gives GL_INVALID_OPERATION)
 LIMITS
     ;;
 dead_display)

@@ -52,6 +52,8 @@ TEST_F(FrameTest, OutputViewportLetterboxesTheWindowAndFitsTargets) {
     } cases[] = {
         {"window 4:3", 4.0f / 3.0f, false, {0, 60, 640, 360}},
         {"window 16:9", 16.0f / 9.0f, false, {0, 0, 640, 480}},
+        // Wider than 16:9 (a window's own shape): the full height, bars beside.
+        {"window 32:9", 32.0f / 9.0f, false, {160, 0, 320, 480}},
         {"512 x 512 target at 0.625 x 0.46875", 4.0f / 3.0f, true, {0, 0, 320, 240}},
     };
     Texture target = {0, 0.625f, 0.46875f, 1.0f, 512, 512, BRIX_TU_NO_MIPMAPS};

@@ -66,3 +66,32 @@ void glGetIntegerv(GLenum name, GLint* values) {
         cap(&values[1], "BRIX_GL_MAX_VIEWPORT");
     }
 }
+
+/* With BRIX_GL_NO_WINDOW_BUFFER set, glReadPixels fails as it does on a driver that could
+ * not allocate a large window's buffers ("missing readbuffer"): nothing read, and
+ * GL_INVALID_OPERATION from the next glGetError. */
+static GLenum pendingError = GL_NO_ERROR;
+
+void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                  void* pixels) {
+    static void (*real)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*);
+    if (getenv("BRIX_GL_NO_WINDOW_BUFFER")) {
+        pendingError = GL_INVALID_OPERATION;
+        return;
+    }
+    if (!real)
+        real = (void (*)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*))dlsym(
+            RTLD_NEXT, "glReadPixels");
+    if (real) real(x, y, width, height, format, type, pixels);
+}
+
+GLenum glGetError(void) {
+    static GLenum (*real)(void);
+    if (pendingError != GL_NO_ERROR) {
+        GLenum e = pendingError;
+        pendingError = GL_NO_ERROR;
+        return e;
+    }
+    if (!real) real = (GLenum(*)(void))dlsym(RTLD_NEXT, "glGetError");
+    return real ? real() : GL_NO_ERROR;
+}

@@ -245,6 +245,33 @@ TEST(Window, MessagesReachTheProcedure) {
     EXPECT_EQ(received.size(), expected.size());
 }
 
+// A window (not full screen) has a sizing border, and a new size reaches the procedure as
+// SYS_WM_SIZE with the client area's pixels, which is what the picture is fitted to.
+std::vector<std::pair<int, int>> sizes;
+long sizeProc(SysWindow* window, unsigned message, uintptr_t wParam, intptr_t lParam) {
+    if (message == SYS_WM_SIZE) sizes.push_back({sysSizeWidth(lParam), sysSizeHeight(lParam)});
+    return sysDefWindowProc(window, message, wParam, lParam);
+}
+
+TEST(Window, AWindowCanBeResizedAndSaysItsNewSize) {
+    SysPixelFormat format = {32, 0, 16, 0, 0};
+    SysWindow* window = sysCreateWindow("BRIX sized", 0, 0, 64, 48, 0, &format, sizeProc);
+    ASSERT_NE(window, nullptr);
+    sysShowWindow(window);
+    HWND hwnd = FindWindowA("BRIX", "BRIX sized");
+    ASSERT_NE(hwnd, nullptr);
+    LONG style = GetWindowLongA(hwnd, GWL_STYLE);
+    EXPECT_TRUE(style & WS_THICKFRAME) << "no sizing border";
+    RECT outer = {0, 0, 300, 100};
+    AdjustWindowRectEx(&outer, (DWORD)style, FALSE, 0);
+    sizes.clear();
+    SetWindowPos(hwnd, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(sizes.back(), std::make_pair(300, 100));
+    sysDestroyWindow(window);
+}
+
 TEST(Window, HeadlessContextDraws) {
     ASSERT_EQ(sysOpenHeadless(64, 48, 0), 1);
     EXPECT_NE(sysGLGetProcAddress("glActiveTextureARB"), nullptr);

@@ -186,7 +186,7 @@ SysWindow* sysCreateWindow(const char* title, int x, int y, int width, int heigh
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, format->samples);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
-    if (fullScreen) flags |= SDL_WINDOW_BORDERLESS;
+    flags |= fullScreen ? SDL_WINDOW_BORDERLESS : SDL_WINDOW_RESIZABLE;
     SDL_Window* sdl = SDL_CreateWindow(title, x, y, width, height, flags);
     if (!sdl) return nullptr;
     SysWindow* w = new SysWindow{sdl, proc, fullScreen, nullptr};
@@ -327,6 +327,22 @@ int sysPeekMessage(SysMessage* msg) {
             SysWindow* w = findWindow(e.window.windowID);
             if (!w) continue;
             *msg = SysMessage{w, SYS_WM_CLOSE, 0, 0};
+            return 1;
+        }
+        if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                          e.window.event == SDL_WINDOWEVENT_EXPOSED)) {
+            SysWindow* w = findWindow(e.window.windowID);
+            if (!w || !w->sdl) continue;
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                *msg = SysMessage{w, SYS_WM_PAINT, 0, 0};
+                return 1;
+            }
+            // The GL drawable's pixels, which differ from the window's size on a scaled
+            // (high-density) desktop.
+            int width = 0, height = 0;
+            SDL_GL_GetDrawableSize(w->sdl, &width, &height);
+            if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF) continue;
+            *msg = SysMessage{w, SYS_WM_SIZE, 0, (intptr_t)width | (intptr_t)height << 16};
             return 1;
         }
         // Everything else (SDL's own quit request after a close, focus, expose...) is

@@ -221,7 +221,10 @@ SysWindow* sysCreateWindow(const char* title, int x, int y, int width, int heigh
     if (format->samples > 0 && !(multisampleFormat = chooseMultisampleFormat(format)))
         return nullptr;
 
-    DWORD style = fullScreen ? WS_POPUP : WS_CAPTION | WS_SYSMENU;
+    // A window may be resized and maximised; its procedure hears WM_SIZE.
+    DWORD style = fullScreen
+                      ? WS_POPUP
+                      : WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
     // A windowed show's client area is exactly the mode's size.
     RECT r = {0, 0, width, height};
     if (!fullScreen) AdjustWindowRectEx(&r, style, FALSE, 0);
