@@ -378,8 +378,12 @@ static unsigned compileShader(GLenum type, const std::string& source, std::strin
 }
 
 unsigned gles2CompileProgram(const Gles2Key& key, Gles2Dialect dialect, std::string* log) {
-    std::string vs, fs;
-    gles2Sources(key, dialect, &vs, &fs);
+    return gles2CompileBodies(vertexBody(key), fragmentBody(key), dialect, log);
+}
+
+unsigned gles2CompileBodies(const std::string& vertex, const std::string& fragment,
+                            Gles2Dialect dialect, std::string* log) {
+    std::string vs = prefix(dialect, false) + vertex, fs = prefix(dialect, true) + fragment;
     GLuint v = compileShader(GL_VERTEX_SHADER, vs, log);
     if (!v) return 0;
     GLuint f = compileShader(GL_FRAGMENT_SHADER, fs, log);
