@@ -17,6 +17,7 @@
 
 int brixLeanPasses = 1;
 int brixForceCopies = 0;
+int brixFusePasses = 1;
 
 static int framebuffersState = -1; // -1 not looked up yet, 0 none, 1 available
 static int boundFramebuffer = 0;
@@ -240,7 +241,7 @@ void brixComposeTargetChain(const TextureArray* chain, float start, uint32_t fla
 
 int brixDrawTapsFused(const Texture* source, const Texture* tint, const float (*offsets)[2],
                       int taps, float weight, int factors) {
-    if (!brixShaderBackendActive() || !brixLeanPasses) return 0;
+    if (!brixFusePasses || !brixShaderBackendActive() || !brixLeanPasses) return 0;
     brixBegin2D(0);
     if (tint)
         brixBindTexturePair(source, BRIX_TU_CLAMP, tint, BRIX_TU_CLAMP, BRIX_COMBINE_MODULATE);
@@ -253,7 +254,7 @@ int brixDrawTapsFused(const Texture* source, const Texture* tint, const float (*
 
 int brixComposeTargetChainFused(const TextureArray* chain, float start, uint32_t flags,
                                 const AddedLayer* added) {
-    if (!brixShaderBackendActive() || !brixLeanPasses) return 0;
+    if (!brixFusePasses || !brixShaderBackendActive() || !brixLeanPasses) return 0;
     float s = brixSaturate(start);
     int first = (int)(s * chain->count);
     // Only the additive compose of the lean sequence; the rest keeps its passes.

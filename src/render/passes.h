@@ -42,6 +42,10 @@ void brixComposeTargetChain(const TextureArray* chain, float start, uint32_t fla
 // the letterbox bars of the window, or what lies beside a render target's used area.
 void brixClearOutsideViewport(int depth);
 
+// 1 (the default): the shader backend draws the chains below as one program each. 0: it
+// draws them one pass at a time, as the fixed backend does, for comparison.
+extern int brixFusePasses;
+
 // Chains of passes that the shader backend draws as one program, for the same picture
 // to within rounding. Each returns 0, having drawn nothing, where that is not done (the
 // fixed backend, the literal sequence, too few texture units, a program that does not

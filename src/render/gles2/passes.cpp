@@ -66,17 +66,6 @@ GLuint programFor(const std::string& key, const std::string& vertex, const std::
     return name;
 }
 
-const char* const vertexBody = "attribute vec4 a_position;\n"
-                               "attribute vec4 a_texCoord0;\n"
-                               "attribute vec4 a_texCoord1;\n"
-                               "varying vec2 v_uv;\n"
-                               "varying vec2 v_added;\n"
-                               "void main() {\n"
-                               "    gl_Position = vec4(a_position.xy, 0.0, 1.0);\n"
-                               "    v_uv = a_texCoord0.xy;\n"
-                               "    v_added = a_texCoord1.xy;\n"
-                               "}\n";
-
 // The viewport's quad as the fixed pipeline cuts a polygon (1 2 0, 2 3 0), so the
 // coordinates interpolate as they did: x, y, then 0..1 across, then the added layer's.
 void drawQuad(const float added[4][2]) {
@@ -182,17 +171,30 @@ bool gles2DrawFusedCompose(const FusedCompose& c) {
     // first pass written, the others added with saturation; the added layer last, as a
     // further pass of its own.
     std::string key = "compose " + num(c.count - c.first) + (c.added ? " added" : "");
+    // Each level's coordinates computed per vertex and interpolated, as the fixed
+    // pipeline does through the texture matrices: two levels a varying.
+    int levels = c.count - c.first, pairs = (levels + 1) / 2;
+    if (pairs + 1 > 8) return false;
+    std::string varyings = "varying vec2 v_added;\n";
+    for (int k = 0; k < pairs; k++)
+        varyings += "varying vec4 v_level" + num(k) + ";\n";
+    std::string v = "attribute vec4 a_position;\nattribute vec4 a_texCoord0;\n"
+                    "attribute vec4 a_texCoord1;\nuniform vec2 u_scale[" +
+                    num(levels) + "];\n" + varyings +
+                    "void main() {\n    gl_Position = vec4(a_position.xy, 0.0, 1.0);\n"
+                    "    v_added = a_texCoord1.xy;\n";
+    for (int i = 0; i < levels; i++)
+        v += "    v_level" + num(i / 2) + (i % 2 ? ".zw" : ".xy") + " = a_texCoord0.xy * u_scale[" +
+             num(i) + "];\n";
+    v += "}\n";
     std::string f;
     for (int i = 0; i < textures; i++)
         f += "uniform sampler2D u_pass" + num(i) + ";\n";
-    f += "uniform vec2 u_scale[" + num(textures) +
-         "];\nuniform vec4 u_color;\n"
-         "uniform vec4 u_addedColor;\nvarying vec2 v_uv;\nvarying vec2 v_added;\n";
-    f += quantize;
+    f += "uniform vec4 u_color;\nuniform vec4 u_addedColor;\n" + varyings + quantize;
     f += "void main() {\n    vec4 sum = vec4(0.0);\n    vec4 c;\n";
-    int levels = c.count - c.first;
     for (int i = 0; i < levels; i++) {
-        std::string fetch = "texture2D(u_pass" + num(i) + ", v_uv * u_scale[" + num(i) + "])";
+        std::string fetch =
+            "texture2D(u_pass" + num(i) + ", v_level" + num(i / 2) + (i % 2 ? ".zw)" : ".xy)");
         if (i == 0)
             f += "    c = clamp(u_color * " + fetch + ", 0.0, 1.0);\n";
         else if (i % 4 == 0)
@@ -205,7 +207,7 @@ bool gles2DrawFusedCompose(const FusedCompose& c) {
         f += "    c = clamp(u_addedColor * texture2D(u_pass" + num(levels) +
              ", v_added), 0.0, 1.0);\n    sum = min(sum + q(c), 1.0);\n";
     f += "    gl_FragColor = sum;\n}\n";
-    GLuint program = programFor(key, vertexBody, f, textures, FIRST_OWN_UNIT);
+    GLuint program = programFor(key, v, f, textures, FIRST_OWN_UNIT);
     if (!program) return false;
     for (int i = 0; i < textures; i++) {
         const Texture* tex = i < levels ? c.levels[c.first + i] : c.added;
