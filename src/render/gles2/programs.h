@@ -19,6 +19,7 @@ struct Gles2UnitKey {
     int32_t genS, genT; // 0 or the generation mode
     int32_t envMode, combineRgb, combineAlpha;
     int32_t source[6], operand[6]; // rgb 0..2, alpha 0..2
+    int32_t projective; // 1: the texture matrix may leave q other than 1 (a division a fragment)
 };
 
 struct Gles2Key {
