@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "render/backend.h"
+#include "core/hooks.h"
 #include "render/glstate.h"
 #include "render/gles2/gl2.h"
 #include "render/gles2/programs.h"
@@ -28,9 +29,11 @@ struct PassProgram {
 std::vector<PassProgram> programs;
 int imageUnits = -1; // texture units a fragment program may read, once per context
 
-// How an 8-bit colour buffer stores a fragment: clamped, scaled by 255/256 and rounded
-// to the nearest 1/256 (ties to even), the result's lowest bits read as the level. The
-// factors are uniforms, so that no compiler folds them into one rounding.
+// How an 8-bit colour buffer stores a fragment, as Mesa's software rasterizer does it:
+// clamped, scaled by 255/256 and rounded to the nearest 1/256 (ties to even), the
+// result's lowest bits read as the level (a GPU rounds x 255 to the nearest level, which
+// differs from this by a level at most, and rarely). The factors are uniforms, so that no
+// compiler folds them into one rounding.
 const char* const quantize = "uniform vec2 u_quantum;\n"
                              "vec4 q(vec4 x) {\n"
                              "    vec4 z = clamp(x, 0.0, 1.0) * u_quantum.x * u_quantum.y;\n"
@@ -53,8 +56,9 @@ GLuint programFor(const std::string& key, const std::string& vertex, const std::
     std::string log;
     GLuint name = gles2CompileBodies(vertex, fragment, GLES2_DESKTOP_110, &log);
     if (!name)
-        fprintf(stderr, "fused pass program failed, drawing the passes one by one (%s)\n",
-                log.c_str());
+        fprintf(stderr,
+                "%s: warning: a fused pass program failed, drawing the passes one by one (%s)\n",
+                brixCaption(), log.c_str());
     else {
         brix_glUseProgram(name);
         for (int i = 0; i < samplers; i++) {
