@@ -20,6 +20,9 @@
 //                       scripts/bench-floor.sh replays such traces beside our own timing
 //     --renderer R      fixed, shader or auto (BRIX_RENDERER, else auto); the backend
 //                       drawing is printed in the header line
+//     --beside          both backends in one run, each section drawn by the fixed one and
+//                       then the shader one in every repetition; prints both medians and
+//                       their ratio (shader / fixed)
 //     --list            print the section names and exit
 //
 // Sections run one after another in each repetition, as they follow each other in the
@@ -113,7 +116,7 @@ int main(int argc, char** argv) {
     int aspectW = 4, aspectH = 3;
     int warmup = 3, frames = 8, reps = 3;
     const char* only = nullptr;
-    bool reference = false, heapTuning = true, trace = false;
+    bool reference = false, heapTuning = true, trace = false, beside = false;
     for (int i = 1; i < argc; i++) {
         const char* a = argv[i];
         const char* next = i + 1 < argc ? argv[i + 1] : "";
@@ -141,6 +144,9 @@ int main(int argc, char** argv) {
             trace = true;
         } else if (!strcmp(a, "--renderer") && brixParseRenderer(next) >= 0) {
             brixRequestRenderer(brixParseRenderer(next)), i++;
+        } else if (!strcmp(a, "--beside")) {
+            beside = true;
+            brixRequestRenderer(BRIX_RENDERER_SHADER);
         } else if (!strcmp(a, "--list")) {
             for (const Section& s : sections)
                 printf("%s\n", s.name);
@@ -187,36 +193,63 @@ int main(int argc, char** argv) {
            "with glFinish\n",
            warmup, reps, frames);
 
-    std::vector<std::vector<double>> cpu(sectionCount), wall(sectionCount);
+    if (beside && !brixShaderRendererActive()) {
+        fprintf(stderr, "show_fps: --beside needs the shader backend (%s)\n",
+                brixRendererFallbackReason());
+        return 1;
+    }
+    // One column per backend drawn: [0] the one chosen, or with --beside [0] fixed, [1] shader.
+    const int columns = beside ? 2 : 1;
+    std::vector<std::vector<double>> cpu[2], wall[2];
+    for (int b = 0; b < columns; b++) {
+        cpu[b].resize(sectionCount);
+        wall[b].resize(sectionCount);
+    }
     for (int r = 0; r < reps; r++) {
         for (int k = 0; k < sectionCount; k++) {
             const Section& s = sections[k];
             if (!wanted(only, s.name)) continue;
-            // The first frame of a section compiles the driver's shaders for its state.
-            if (r == 0)
-                for (int i = 0; i < warmup; i++)
-                    drawFrame(s, s.t);
-            float t = s.t;
-            for (int i = 0; i < frames; i++) {
-                double c0 = cpuMilliseconds(), w0 = sysMilliseconds();
-                drawFrame(s, t);
-                cpu[k].push_back(cpuMilliseconds() - c0);
-                wall[k].push_back(sysMilliseconds() - w0);
-                // Which frame of a trace is which section's: the replay is split by this.
-                if (trace)
-                    printf("frame %d %s %.3f %.3f\n", framesDrawn - 1, s.name, cpu[k].back(),
-                           wall[k].back());
-                t += 0.002f;
+            for (int b = 0; b < columns; b++) {
+                if (beside) brixSwitchRenderer(b);
+                // The first frame of a section compiles the driver's shaders for its state.
+                if (r == 0)
+                    for (int i = 0; i < warmup; i++)
+                        drawFrame(s, s.t);
+                float t = s.t;
+                for (int i = 0; i < frames; i++) {
+                    double c0 = cpuMilliseconds(), w0 = sysMilliseconds();
+                    drawFrame(s, t);
+                    cpu[b][k].push_back(cpuMilliseconds() - c0);
+                    wall[b][k].push_back(sysMilliseconds() - w0);
+                    // Which frame of a trace is which section's: the replay is split by this.
+                    if (trace)
+                        printf("frame %d %s %.3f %.3f\n", framesDrawn - 1, s.name, cpu[b][k].back(),
+                               wall[b][k].back());
+                    t += 0.002f;
+                }
             }
         }
     }
 
+    if (beside) {
+        printf("%-16s %7s %9s %9s %7s %9s %9s\n", "section", "frames", "fixed cpu", "shader cpu",
+               "ratio", "fixed fps", "shader fps");
+        for (int k = 0; k < sectionCount; k++) {
+            if (cpu[0][k].empty()) continue;
+            double f = median(cpu[0][k]), s = median(cpu[1][k]);
+            double fw = median(wall[0][k]), sw = median(wall[1][k]);
+            printf("%-16s %7zu %9.2f %10.2f %7.2f %9.1f %10.1f\n", sections[k].name,
+                   cpu[0][k].size(), f, s, f > 0 ? s / f : 0.0, fw > 0 ? 1000.0 / fw : 0.0,
+                   sw > 0 ? 1000.0 / sw : 0.0);
+        }
+        return glGetError() == GL_NO_ERROR ? 0 : 1;
+    }
     printf("%-16s %7s %9s %9s %8s\n", "section", "frames", "cpu ms", "wall ms", "fps");
     for (int k = 0; k < sectionCount; k++) {
-        if (cpu[k].empty()) continue;
-        double w = median(wall[k]);
-        printf("%-16s %7zu %9.2f %9.2f %8.1f\n", sections[k].name, cpu[k].size(), median(cpu[k]), w,
-               w > 0 ? 1000.0 / w : 0.0);
+        if (cpu[0][k].empty()) continue;
+        double w = median(wall[0][k]);
+        printf("%-16s %7zu %9.2f %9.2f %8.1f\n", sections[k].name, cpu[0][k].size(),
+               median(cpu[0][k]), w, w > 0 ? 1000.0 / w : 0.0);
     }
     return glGetError() == GL_NO_ERROR ? 0 : 1;
 }

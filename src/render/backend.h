@@ -55,3 +55,28 @@ void gles2BuildMipmaps(int internalFormat, int width, int height, const void* rg
 void gles2Leave();
 // A new context: the shader backend's objects of the old one are gone.
 void gles2ForgetContext();
+void gles2ForgetPasses();
+
+// Chains of full-picture passes that the shader backend draws as one program. The caller
+// has bound the textures through the record (units 0 and 1 for the taps; each level on unit
+// 0 in turn for the compose, so their sampling parameters are set). false where the backend
+// cannot (too few texture units, a program that does not compile): the caller then draws the
+// passes one by one.
+struct Texture;
+struct FusedTaps {
+    const Texture *source, *tint; // tint may be null
+    const float (*offsets)[2];    // each tap's shift in the destination's 0..1 coordinates
+    int taps;
+    float weight; // every tap's colour
+    int factors;  // the sum multiplied by itself this many times (1: as it is)
+};
+bool gles2DrawFusedTaps(const FusedTaps& t);
+struct FusedCompose {
+    const Texture* levels[16];
+    int count, first;        // levels first..count-1 are summed, four a pass
+    float fade;              // the first level's weight
+    const Texture* added;    // null, or a layer added over the sum
+    float addedCoords[4][2]; // its coordinates at the corners (texture matrix applied)
+    float addedLevel;
+};
+bool gles2DrawFusedCompose(const FusedCompose& c);

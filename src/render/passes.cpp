@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "render/backend.h"
 #include "render/frame.h"
 #include "render/glext.h"
 #include "render/glstate.h"
@@ -16,6 +17,7 @@
 
 int brixLeanPasses = 1;
 int brixForceCopies = 0;
+int brixFusePasses = 1;
 
 static int framebuffersState = -1; // -1 not looked up yet, 0 none, 1 available
 static int boundFramebuffer = 0;
@@ -239,4 +241,54 @@ void brixComposeTargetChain(const TextureArray* chain, float start, uint32_t fla
         brixEnd();
     }
     brixPopState();
+}
+
+int brixDrawTapsFused(const Texture* source, const Texture* tint, const float (*offsets)[2],
+                      int taps, float weight, int factors) {
+    if (!brixFusePasses || !brixShaderBackendActive() || !brixLeanPasses) return 0;
+    brixBegin2D(0);
+    if (tint)
+        brixBindTexturePair(source, BRIX_TU_CLAMP, tint, BRIX_TU_CLAMP, BRIX_COMBINE_MODULATE);
+    else
+        brixBindTexture(source, BRIX_TU_CLAMP);
+    glsDisable(GL_BLEND);
+    FusedTaps t = {source, tint, offsets, taps, weight, factors};
+    return gles2DrawFusedTaps(t) ? 1 : 0;
+}
+
+int brixComposeTargetChainFused(const TextureArray* chain, float start, uint32_t flags,
+                                const AddedLayer* added) {
+    if (!brixFusePasses || !brixShaderBackendActive() || !brixLeanPasses) return 0;
+    float s = brixSaturate(start);
+    int first = (int)(s * chain->count);
+    // Only the additive compose of the lean sequence; the rest keeps its passes.
+    const uint32_t otherBlends = BRIX_RF_BLEND_DARKEN | BRIX_RF_BLEND_MULTIPLY |
+                                 BRIX_RF_BLEND_ALPHA | BRIX_RF_BLEND_SCREEN |
+                                 BRIX_RF_BLEND_DST_ALPHA | BRIX_RF_BLEND_INV_DST_ALPHA;
+    if ((flags & otherBlends) || first >= chain->count || chain->count > 16) return 0;
+    FusedCompose c = {};
+    c.count = chain->count;
+    c.first = first;
+    c.fade = (float)(1.0 - fmod(s * chain->count, 1.0));
+    brixPushState();
+    // Each texture bound once through the record, for its sampling parameters.
+    for (int i = first; i < chain->count; i++) {
+        c.levels[i] = &chain->levels[i];
+        brixBindTexture(&chain->levels[i], BRIX_TU_CLAMP);
+    }
+    if (added) {
+        brixBindTexture(added->texture, added->flags);
+        c.added = added->texture;
+        for (int k = 0; k < 4; k++) {
+            c.addedCoords[k][0] = added->coords[k][0] * added->scaleS;
+            c.addedCoords[k][1] = added->coords[k][1] * added->scaleT;
+        }
+        c.addedLevel = added->level;
+    }
+    if (!boundFramebuffer) brixClearOutsideViewport(1);
+    brixSetOrtho2D();
+    brixSetRenderFlags((flags & ~(uint32_t)BRIX_RF_BLEND_ADD) | BRIX_RF_NO_DEPTH | BRIX_RF_NO_CULL);
+    bool drawn = gles2DrawFusedCompose(c);
+    brixPopState();
+    return drawn ? 1 : 0;
 }

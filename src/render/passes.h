@@ -41,3 +41,32 @@ void brixComposeTargetChain(const TextureArray* chain, float start, uint32_t fla
 // Clears colour (and depth when `depth`) of the framebuffer outside the output viewport:
 // the letterbox bars of the window, or what lies beside a render target's used area.
 void brixClearOutsideViewport(int depth);
+
+// 1 (the default): the shader backend draws the chains below as one program each. 0: it
+// draws them one pass at a time, as the fixed backend does, for comparison.
+extern int brixFusePasses;
+
+// Chains of passes that the shader backend draws as one program, for the same picture
+// to within rounding. Each returns 0, having drawn nothing, where that is not done (the
+// fixed backend, the literal sequence, too few texture units, a program that does not
+// compile): the caller then draws the passes one by one.
+//
+// The taps of one glow level over the current target's viewport: source (times tint, when
+// given) at each offset (in the destination's 0..1 coordinates), times weight, summed;
+// with factors > 1 that sum multiplied by itself to the factors-th power.
+int brixDrawTapsFused(const Texture* source, const Texture* tint, const float (*offsets)[2],
+                      int taps, float weight, int factors);
+// A layer added over a compose: texture (bound with flags) at coords in the corners
+// (lower left, lower right, upper right, upper left), through a texture matrix scaling s
+// and t by scaleS and scaleT, times level.
+struct AddedLayer {
+    const Texture* texture;
+    uint32_t flags;
+    float coords[4][2];
+    float scaleS, scaleT;
+    float level;
+};
+// brixComposeTargetChain, with `added` drawn over it (additively, without depth or
+// culling) in the same pass.
+int brixComposeTargetChainFused(const TextureArray* chain, float start, uint32_t flags,
+                                const AddedLayer* added);

@@ -80,6 +80,22 @@ static void glowChainByCopies(const TextureArray* chain, int squarings, float ra
     }
 }
 
+// One level in one pass where the renderer can: taps, tint and squaring together.
+static bool glowLevelFused(const Texture* source, const Texture* destination, const Texture* tint,
+                           float radius, int taps, int factors) {
+    if (taps < 1 || taps > 16) return false;
+    float offsets[16][2];
+    for (int j = 0; j < taps; j++) {
+        double angle = 2.0 * M_PI * j / taps;
+        offsets[j][0] = (float)(sin(angle) * radius / destination->width);
+        offsets[j][1] = (float)(cos(angle) * radius / destination->height);
+    }
+    brixBeginTarget(destination);
+    bool drawn = brixDrawTapsFused(source, tint, offsets, taps, (float)(1.0 / taps), factors);
+    brixEndTarget(destination);
+    return drawn;
+}
+
 // Every level drawn straight into its texture: no copies and nothing drawn over the back
 // buffer. The squarings multiply the taps by themselves through the combiners, up to
 // four factors a pass, into level 1.
@@ -88,6 +104,9 @@ static void glowChainDirect(const TextureArray* chain, int squarings, float radi
     for (int i = 0; i + 1 < chain->count; i++) {
         const Texture* destination = &chain->levels[i + 1];
         bool squared = i == 0 && squarings > 0;
+        if (glowLevelFused(&chain->levels[i], destination, i == 0 ? tint : nullptr, radius, taps,
+                           squared ? squarings + 1 : 1))
+            continue;
         // A texture cannot be read while it is drawn into: the taps to be squared go to a
         // scratch texture of the level's size first.
         const Texture* tapTarget = squared ? brixScratchTarget(destination) : destination;

@@ -139,6 +139,23 @@ void gles2DrawBatch(const BatchArrays& b) {
     glDrawArrays(GL_TRIANGLES, 0, (GLsizei)order.size());
 }
 
+void gles2DrawOwnTriangles(const float* vertices, int count, int floats) {
+    if (!streamBuffer) brix_glGenBuffers(1, &streamBuffer);
+    bindArrayBuffer(streamBuffer);
+    brix_glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)count * floats * (GLsizeiptr)sizeof(float),
+                      vertices, GL_STREAM_DRAW);
+    const GLsizei stride = floats * (GLsizei)sizeof(float);
+    brix_glVertexAttribPointer(GLES2_POSITION, 2, GL_FLOAT, GL_FALSE, stride, (const void*)0);
+    unsigned wanted = 1u << GLES2_POSITION;
+    for (int u = 0; 2 + 2 * u < floats && u < GLS_UNITS; u++) {
+        wanted |= 1u << (GLES2_TEXCOORD0 + u);
+        brix_glVertexAttribPointer(GLES2_TEXCOORD0 + u, 2, GL_FLOAT, GL_FALSE, stride,
+                                   (const void*)((2 + 2 * (size_t)u) * sizeof(float)));
+    }
+    setArrays(wanted);
+    glDrawArrays(GL_TRIANGLES, 0, count);
+}
+
 // Geometry ------------------------------------------------------------------------------
 
 namespace {
@@ -283,6 +300,7 @@ void gles2Leave() {
 
 void gles2ForgetContext() {
     gles2ForgetPrograms();
+    gles2ForgetPasses();
     geometries.clear();
     streamBuffer = 0;
     boundArrayBuffer = 0;

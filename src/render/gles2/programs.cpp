@@ -70,7 +70,8 @@ std::string vertexBody(const Gles2Key& k) {
         if (!unit.texture2D) continue;
         s += "attribute vec4 " + name("a_texCoord", u) + ";\n";
         s += "uniform mat4 " + name("u_texMatrix", u) + ";\n";
-        s += "varying vec4 " + name("v_texCoord", u) + ";\n";
+        s += std::string(unit.projective ? "varying vec4 " : "varying vec2 ") +
+             name("v_texCoord", u) + ";\n";
         if (unit.genS == GL_OBJECT_LINEAR || unit.genT == GL_OBJECT_LINEAR)
             s += "uniform vec4 " + name("u_planeS", u) + ";\nuniform vec4 " + name("u_planeT", u) +
                  ";\n";
@@ -99,7 +100,8 @@ std::string vertexBody(const Gles2Key& k) {
         s += "    vec4 " + tc + " = " + name("a_texCoord", u) + ";\n";
         if (unit.genS) s += "    " + tc + ".x = " + genCoord(unit.genS, u, "u_planeS") + ";\n";
         if (unit.genT) s += "    " + tc + ".y = " + genCoord(unit.genT, u, "u_planeT") + ";\n";
-        s += "    " + name("v_texCoord", u) + " = " + name("u_texMatrix", u) + " * " + tc + ";\n";
+        s += "    " + name("v_texCoord", u) + " = (" + name("u_texMatrix", u) + " * " + tc +
+             (unit.projective ? ");\n" : ").xy;\n");
     }
     add(s, "}\n");
     return s;
@@ -224,15 +226,17 @@ std::string fragmentBody(const Gles2Key& k) {
         if (!k.units[u].texture2D) continue;
         s += "uniform sampler2D " + name("u_texture", u) + ";\n";
         s += "uniform vec4 " + name("u_envColor", u) + ";\n";
-        s += "varying vec4 " + name("v_texCoord", u) + ";\n";
+        s += std::string(k.units[u].projective ? "varying vec4 " : "varying vec2 ") +
+             name("v_texCoord", u) + ";\n";
     }
     add(s, k.colourArray ? "void main() {\n    vec4 primary = v_color;\n"
                          : "void main() {\n    vec4 primary = u_color;\n");
     add(s, "    vec4 c = primary;\n");
     for (int u = 0; u < 4; u++)
         if (k.units[u].texture2D)
-            s += "    vec4 " + name("t", u) + " = texture2DProj(" + name("u_texture", u) + ", " +
-                 name("v_texCoord", u) + ");\n";
+            s += "    vec4 " + name("t", u) + " = " +
+                 (k.units[u].projective ? "texture2DProj(" : "texture2D(") + name("u_texture", u) +
+                 ", " + name("v_texCoord", u) + ");\n";
     for (int u = 0; u < 4; u++)
         if (k.units[u].texture2D) s += unitStage(k.units[u], u);
     switch (k.fogMode) {
@@ -311,6 +315,24 @@ void gles2Sources(const Gles2Key& key, Gles2Dialect dialect, std::string* vertex
     *fragment = std::string(prefix(dialect, true)) + fragmentBody(key);
 }
 
+static bool projectiveMatrix(const float* m) {
+    return m[3] != 0.0f || m[7] != 0.0f || m[11] != 0.0f || m[15] != 1.0f;
+}
+
+// Which enabled units need the division now, one bit a unit: those whose texture matrix
+// is projective, and all under a perspective projection, where the interpolated q is 1
+// only to within rounding (the division then rounds as the fixed pipeline's does). The
+// matrices are not part of the record's serial, so this is checked at every draw.
+static unsigned projectiveUnits() {
+    bool perspective = projectiveMatrix(glsStackTop(1)) || projectiveMatrix(glsStackTop(0));
+    unsigned bits = 0;
+    for (int u = 0; u < 4; u++)
+        if (glsUnitIsEnabled(u, GL_TEXTURE_2D) &&
+            (perspective || projectiveMatrix(glsStackTop(2 + u))))
+            bits |= 1u << u;
+    return bits;
+}
+
 void gles2KeyFromState(Gles2Key* key, bool colourArray) {
     memset(key, 0, sizeof *key);
     key->colourArray = colourArray ? 1 : 0;
@@ -318,6 +340,9 @@ void gles2KeyFromState(Gles2Key* key, bool colourArray) {
         Gles2UnitKey& k = key->units[u];
         if (!glsUnitIsEnabled(u, GL_TEXTURE_2D)) continue;
         k.texture2D = 1;
+        // Coordinates come in with q = 1 (given or generated); a matrix whose last row is
+        // (0 0 0 1) keeps it exactly 1, and the division is left out.
+        k.projective = (projectiveUnits() >> u) & 1;
         if (glsUnitIsEnabled(u, GL_TEXTURE_GEN_S)) k.genS = glsUnitGenMode(u, 0);
         if (glsUnitIsEnabled(u, GL_TEXTURE_GEN_T)) k.genT = glsUnitGenMode(u, 1);
         k.envMode = glsUnitTexEnv(u, GL_TEXTURE_ENV_MODE);
@@ -378,8 +403,12 @@ static unsigned compileShader(GLenum type, const std::string& source, std::strin
 }
 
 unsigned gles2CompileProgram(const Gles2Key& key, Gles2Dialect dialect, std::string* log) {
-    std::string vs, fs;
-    gles2Sources(key, dialect, &vs, &fs);
+    return gles2CompileBodies(vertexBody(key), fragmentBody(key), dialect, log);
+}
+
+unsigned gles2CompileBodies(const std::string& vertex, const std::string& fragment,
+                            Gles2Dialect dialect, std::string* log) {
+    std::string vs = prefix(dialect, false) + vertex, fs = prefix(dialect, true) + fragment;
     GLuint v = compileShader(GL_VERTEX_SHADER, vs, log);
     if (!v) return 0;
     GLuint f = compileShader(GL_FRAGMENT_SHADER, fs, log);
@@ -438,7 +467,8 @@ struct Program {
 std::vector<Program*> programs;
 Program* current = nullptr; // the program of the last key
 bool currentBound = false;
-uint32_t keySerial = 0; // the record's serial the current key was taken at
+uint32_t keySerial = 0;     // the record's serial the current key was taken at
+unsigned keyProjective = 0; // projectiveUnits() when it was taken
 // BRIX_RENDERER_FAULT=compile: every program fails, to exercise the fallback.
 bool faultRequested() {
     const char* f = getenv("BRIX_RENDERER_FAULT");
@@ -599,7 +629,10 @@ void sendUniforms(Program* p) {
 } // namespace
 
 bool gles2UseStateProgram(bool colourArray) {
-    if (!current || keySerial != glsFixedSerial() || current->key.colourArray != (int)colourArray) {
+    unsigned projective = projectiveUnits();
+    if (!current || keySerial != glsFixedSerial() || current->key.colourArray != (int)colourArray ||
+        keyProjective != projective) {
+        keyProjective = projective;
         Gles2Key key;
         gles2KeyFromState(&key, colourArray);
         keySerial = glsFixedSerial();
@@ -675,6 +708,7 @@ bool gles2ProbePrograms(char* why, int whySize) {
             memcpy(unit.source, sources, sizeof sources);
             memcpy(unit.operand, operands, sizeof operands);
             unit.genS = unit.genT = gens[(u + k) % 3];
+            unit.projective = (u + k) & 1;
         }
         keys[k].fogMode = fogs[k];
         keys[k].alphaFunc = k == 0 ? GL_GREATER : 0;

@@ -19,6 +19,7 @@ struct Gles2UnitKey {
     int32_t genS, genT; // 0 or the generation mode
     int32_t envMode, combineRgb, combineAlpha;
     int32_t source[6], operand[6]; // rgb 0..2, alpha 0..2
+    int32_t projective; // 1: the texture matrix may leave q other than 1 (a division a fragment)
 };
 
 struct Gles2Key {
@@ -37,6 +38,10 @@ void gles2Sources(const Gles2Key& key, Gles2Dialect dialect, std::string* vertex
 // Compiles and links a key's program in the current context (0 on failure, with the
 // driver's log in `log`). Attribute slots and samplers are set.
 unsigned gles2CompileProgram(const Gles2Key& key, Gles2Dialect dialect, std::string* log);
+// The same for hand-written bodies (GLSL ES 1.00 without a version line), with the same
+// attribute slots and u_texture0..3 on units 0..3.
+unsigned gles2CompileBodies(const std::string& vertex, const std::string& fragment,
+                            Gles2Dialect dialect, std::string* log);
 
 // Makes the program of the record's state (and the draw's colour source) current and gives it the
 // record's uniforms. false when that program does not compile: the caller falls back to the fixed
@@ -51,3 +56,6 @@ void gles2ForgetPrograms();
 bool gles2ProbePrograms(char* why, int whySize);
 // Programs compiled so far in this context, and key changes seen (for the statistics).
 int gles2ProgramCount();
+// Triangles from the stream buffer for a program of the caller's own: `count` vertices of
+// `floats` floats, the 2D position then pairs on the texture coordinate slots.
+void gles2DrawOwnTriangles(const float* vertices, int count, int floats);

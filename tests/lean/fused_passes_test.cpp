@@ -1,0 +1,69 @@
+// The shader backend's fused passes (a glow level in one pass, the compose with the grain
+// in one pass) against the same backend drawing those passes one by one. The fused
+// programs round every intermediate result as the colour buffer would have, so on the
+// driver the tests run on the two agree to a level; anything more is a fault in that
+// emulation, which the comparison with the fixed backend would only show amplified.
+// (On llvmpipe they are identical.)
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/math.h"
+#include "devtools/overlay.h"
+#include "gl_context.h"
+#include "core/settings.h"
+#include "render/gl.h"
+#include "render/glext.h"
+#include "render/passes.h"
+#include "render/renderer.h"
+#include "resources/archive.h"
+#include "show/content.h"
+#include "show_pictures.h"
+
+namespace {
+
+TEST(FusedPasses, SamePictureAsThePassesOneByOne) {
+    if (!brixFindAsset("data/aargh_colors.jpg") || !brixFindAsset("data/treepart.jpg"))
+        GTEST_SKIP() << "content not complete";
+    brixRequestRenderer(BRIX_RENDERER_SHADER);
+    ASSERT_TRUE(brixOpenHeadless(640, 360, 16.0f / 9.0f));
+    ASSERT_TRUE(brixShaderRendererActive()) << brixRendererFallbackReason();
+    brixInitOverlay();
+    buildShowContent();
+    showStarted = 1;
+    renderShowPicture(20.0f, 0, randomState);
+    const std::string dir = pictureOutputDir("fused");
+
+    // A scene with a bright glow (the squaring rounds most), a dark one, the opening with
+    // its stronger grain, and the tile field, whose compose goes into a texture.
+    struct Case {
+        const char* name;
+        float t;
+        int n2;
+    } cases[] = {
+        {"opening", 1.0f, 0},
+        {"aargh", 10.0f, 0},
+        {"woodhead", 10.0f, 80},
+        {"aargh-late", 13.3f, 0},
+        {"tiles-twirlface", 24.0f, 120},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint32_t seed = randomState;
+        brixFusePasses = 1;
+        std::vector<unsigned char> fused = renderShowPicture(c.t, c.n2, seed);
+        brixFusePasses = 0;
+        std::vector<unsigned char> passes = renderShowPicture(c.t, c.n2, seed);
+        EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+        const PictureDifference d = comparePictures(fused, passes);
+        printf("[ fused ] %-16s largest %3d  99.9th percentile %d\n", c.name, d.worst, d.p999);
+        EXPECT_LE(d.worst, 1);
+        EXPECT_GT(d.lit, 1000) << "the picture is black: nothing compared";
+        writePicturePair(dir + c.name, "fused", fused, "passes", passes, d);
+    }
+    brixFusePasses = 1;
+}
+
+} // namespace
