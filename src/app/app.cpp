@@ -400,7 +400,7 @@ int showShutdown(void* user) {
 } // namespace
 
 int brixMain(const ShowOptions* options) {
-    ShowRun run = {options, PHASE_DIALOG, 0, 0, 0.0, 0};
+    ShowRun run = {options, PHASE_DIALOG, 0, 0, 0.0, 0, 0, 0};
     SysAppCallbacks app = {&run, showInit, showFrame, showEvent, showShutdown};
     return sysRun(&app);
 }
