@@ -23,12 +23,15 @@ trap cleanup EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
 
+# -nopn: a display whose sockets the server cannot all make (its abstract socket held by a
+# server of another mount namespace, say, which our clients would reach first) is passed
+# over for the next free one instead of served in part.
 # A key of its own, as xvfb-run makes one: the server reads only the cookie of each entry,
 # so the entry's display number need not be known before the server picks it.
 cookie=$(mcookie)
 touch "$XDIR/server.auth" "$XDIR/client.auth"
 xauth -q -f "$XDIR/server.auth" add :0 . "$cookie" || exit 1
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -auth "$XDIR/server.auth" \
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -nopn -auth "$XDIR/server.auth" \
     3>"$XDIR/display" >"$XDIR/log" 2>&1 &
 XVFB=$!
 for _ in $(seq 1 300); do
