@@ -54,7 +54,7 @@ GLuint programFor(const std::string& key, const std::string& vertex, const std::
     for (const PassProgram& p : programs)
         if (p.key == key) return p.failed ? 0 : p.name;
     std::string log;
-    GLuint name = gles2CompileBodies(vertex, fragment, GLES2_DESKTOP_110, &log);
+    GLuint name = gles2CompileBodies(vertex, fragment, gles2LiveDialect, &log);
     if (!name)
         fprintf(stderr,
                 "%s: warning: a fused pass program failed, drawing the passes one by one (%s)\n",

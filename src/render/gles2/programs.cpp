@@ -448,6 +448,12 @@ unsigned gles2CompileBodies(const std::string& vertex, const std::string& fragme
 // ---------------------------------------------------------------------------------------
 // The cache and the uniforms
 
+#ifdef __EMSCRIPTEN__
+const Gles2Dialect gles2LiveDialect = GLES2_ES_100;
+#else
+const Gles2Dialect gles2LiveDialect = GLES2_DESKTOP_110;
+#endif
+
 namespace {
 
 struct Uniforms {
@@ -485,19 +491,12 @@ GLint location(GLuint program, const char* base, int unit = -1) {
     return brix_glGetUniformLocation(program, n.c_str());
 }
 
-// The GLSL of the programs that draw: ES 1.00 where the GL is WebGL.
-#ifdef __EMSCRIPTEN__
-const Gles2Dialect liveDialect = GLES2_ES_100;
-#else
-const Gles2Dialect liveDialect = GLES2_DESKTOP_110;
-#endif
-
 Program* makeProgram(const Gles2Key& key, std::string* log) {
     if (faultRequested()) {
         *log = "BRIX_RENDERER_FAULT=compile";
         return nullptr;
     }
-    GLuint p = gles2CompileProgram(key, liveDialect, log);
+    GLuint p = gles2CompileProgram(key, gles2LiveDialect, log);
     if (!p) return nullptr;
     Program* r = new Program;
     r->key = key;
@@ -718,7 +717,7 @@ bool gles2ProbePrograms(char* why, int whySize) {
     for (const Gles2Key& key : keys) {
         std::string log;
         if (faultRequested()) log = "BRIX_RENDERER_FAULT=compile asks for a failure";
-        GLuint p = faultRequested() ? 0 : gles2CompileProgram(key, liveDialect, &log);
+        GLuint p = faultRequested() ? 0 : gles2CompileProgram(key, gles2LiveDialect, &log);
         if (!p) {
             snprintf(why, (size_t)whySize, "a generated program does not compile: %s", log.c_str());
             return false;

@@ -9,6 +9,8 @@
 // The GLSL dialects one source is written for: the body is GLSL ES 1.00 that desktop GLSL
 // also accepts; a prefix per dialect sets the version and maps the few words that differ.
 enum Gles2Dialect { GLES2_DESKTOP_110, GLES2_ES_100, GLES2_CORE_150 };
+// The dialect of the programs that draw: ES 1.00 where the GL is WebGL.
+extern const Gles2Dialect gles2LiveDialect;
 
 // Vertex attribute slots, bound before linking. Slot 0 is the position (on a compatibility
 // context attribute 0 is what provokes a vertex).
