@@ -23,6 +23,10 @@ trap cleanup EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
 
+# -noreset: by default the server resets whenever its last client leaves, and a client that
+# connects during the reset is refused. SDL opens the display once to see that it works,
+# closes it and opens it again at once: on a loaded machine that second open fell into the
+# reset, and the show found no display.
 # -nopn: a display whose sockets the server cannot all make (its abstract socket held by a
 # server of another mount namespace, say, which our clients would reach first) is passed
 # over for the next free one instead of served in part.
@@ -31,7 +35,7 @@ trap 'exit 130' INT
 cookie=$(mcookie)
 touch "$XDIR/server.auth" "$XDIR/client.auth"
 xauth -q -f "$XDIR/server.auth" add :0 . "$cookie" || exit 1
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -nopn -auth "$XDIR/server.auth" \
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -nopn -noreset -auth "$XDIR/server.auth" \
     3>"$XDIR/display" >"$XDIR/log" 2>&1 &
 XVFB=$!
 for _ in $(seq 1 300); do
