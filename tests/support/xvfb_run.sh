@@ -53,3 +53,11 @@ export XAUTHORITY=$XDIR/client.auth
 xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie" || exit 1
 # The command runs as a child, not with exec, so that the server is stopped after it.
 "$@"
+code=$?
+# A failure says what became of the server, so that a display lost mid-run is told apart
+# from a fault of the program.
+if [ "$code" != 0 ]; then
+    kill -0 "$XVFB" 2>/dev/null || echo "xvfb_run.sh: the X server on $DISPLAY had ended" >&2
+    grep -v '^$' "$XDIR/log" | tail -5 | sed 's/^/xvfb_run.sh: server: /' >&2
+fi
+exit "$code"
