@@ -109,6 +109,7 @@ void tick(void*) {
     }
     webPumpAudio(sysMilliseconds());
     unsigned frame = app.frame(app.user);
+    webFlushAudioNow();
     if (frame & SYS_FRAME_CONTINUE) return;
     emscripten_cancel_main_loop();
     platform.running = 0;
