@@ -316,6 +316,27 @@
     c.focus();
   }
 
+  // Full screen is the page's root, which holds the canvas across renewals and the message
+  // overlay too. Where the browser has a keyboard lock (Chromium), Escape reaches the show
+  // in full screen and ends it, as natively; the viewer leaves full screen by holding it.
+  // Elsewhere the browser takes Escape to leave full screen, and the show plays on on the
+  // page until the next Escape.
+  function enterFullScreen() {
+    var root = document.documentElement;
+    if (!root.requestFullscreen || document.fullscreenElement) return;
+    root.requestFullscreen({ navigationUI: 'hide' }).then(function () {
+      if (navigator.keyboard && navigator.keyboard.lock)
+        return navigator.keyboard.lock(['Escape']).catch(function () {});
+    }).catch(function (e) {
+      console.log('SORVEN 02: full screen refused (' + (e && e.message || e) + '); the show plays on the page');
+    });
+  }
+
+  function leaveFullScreen() {
+    if (navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
+    if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen().catch(function () {});
+  }
+
   function renewCanvas() {
     var old = $('canvas');
     var c = old.cloneNode(false);
@@ -492,6 +513,8 @@
     brixRingFlush: ringFlush,
     brixRingPause: ringPause,
     brixShowCanvas: showCanvas,
+    brixEnterFullScreen: enterFullScreen,
+    brixLeaveFullScreen: leaveFullScreen,
     brixRenewCanvas: renewCanvas,
     brixEnded: ended,
     brixMessage: showMessage,
