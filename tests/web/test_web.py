@@ -152,13 +152,15 @@ class WebShow(unittest.TestCase):
         # ends it.
         cases = [("keyboard locked", False, ["ended"]),
                  ("no keyboard lock", True, ["playing on the page", "ended"])]
-        for name, unlock, after_each_escape in cases:
+        for i, (name, unlock, after_each_escape) in enumerate(cases):
             with self.subTest(name):
-                b = browser.Browser()
+                # Each case on a fresh browser, the first on the test's own.
+                b = self.browser if i == 0 else browser.Browser()
                 try:
                     self.run_full_screen(b, unlock, after_each_escape)
                 finally:
-                    b.close()
+                    if b is not self.browser:
+                        b.close()
 
     def run_full_screen(self, b, unlock, after_each_escape):
         b.open(self.server.address + "index.html?mode=640x480&nofsaa")
