@@ -339,7 +339,7 @@ class SoundPaths(unittest.TestCase):
             after = b.evaluate("Module.brixAudioState()")
         finally:
             b.evaluate("Browser.mainLoop.resume()")
-        played = (after["played"] - before["played"]) / 44100.0
+        played = (after["read"] - before["read"]) / 44100.0
         self.assertGreater(played / (end[0] - start[0]), 0.7, (before, after))
         # Silence for want of sound: at most a tenth of what played.
         short = (after["shortFrames"] - before["shortFrames"]) / 44100.0

@@ -144,7 +144,17 @@
 
   function ringLevel() {
     var r = audio.ring;
-    if (!r || !audio.node || audio.node !== r.node || audio.ctx.state !== 'running') return -1;
+    if (!r || !audio.node || audio.node !== r.node) return -1;
+    // While the context stops, the program's clock goes on without the ring; what the ring
+    // held then is old when the context runs again.
+    if (audio.ctx.state !== 'running') {
+      r.stale = true;
+      return -1;
+    }
+    if (r.stale) {
+      r.stale = false;
+      ringFlush();
+    }
     var c = r.ctrl;
     // Until the processor has seen the last flush, it reads from where the flush put it.
     var flushes = Atomics.load(c, RING.FLUSHES);
@@ -284,7 +294,7 @@
     var r = audio.ring;
     if (r) {
       s.written = Atomics.load(r.ctrl, RING.WRITE) >>> 0;
-      s.played = Atomics.load(r.ctrl, RING.READ) >>> 0;
+      s.read = Atomics.load(r.ctrl, RING.READ) >>> 0; // a flush skips it ahead
       s.flushes = Atomics.load(r.ctrl, RING.FLUSHES);
       s.underruns = Atomics.load(r.ctrl, RING.UNDERRUNS);
       s.shortFrames = Atomics.load(r.ctrl, RING.SHORT_FRAMES);
