@@ -203,6 +203,19 @@ class WebShow(unittest.TestCase):
                 self.assertLessEqual(box[1], box[3], box)
         self.assertFalse([line for line in b.console if "error" in line.lower()], b.console)
 
+    def test_full_screen_asked_without_a_gesture_comes_with_the_next_key(self):
+        b = self.browser
+        b.open(self.server.address + "index.html?nodialog&fullscreen&mode=640x480&nofsaa")
+        b.wait_for("document.querySelector('#canvas').classList.contains('shown')", 60,
+                   "the show's canvas")
+        b.wait_for("Browser.mainLoop.currentFrameNumber > 5", 60, "frames")
+        self.assertIsNone(b.evaluate("document.fullscreenElement"))
+        b.key("PageDown", "PageDown", 34)
+        b.wait_for("document.fullscreenElement === document.documentElement", 10, "full screen")
+        b.key("Escape", "Escape", 27)
+        b.wait_for("document.title.indexOf('SORVEN 02 — ended') === 0", 30, "the end")
+        b.wait_for("document.fullscreenElement === null", 10, "full screen left")
+
     def test_download_progress_shows_before_the_program_starts(self):
         b = self.browser
         size = os.path.getsize(os.path.join(SITE, "datafile.dat"))

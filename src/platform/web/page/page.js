@@ -331,18 +331,30 @@
   // in full screen and ends it, as natively; the viewer leaves full screen by holding it.
   // Elsewhere the browser takes Escape to leave full screen, and the show plays on on the
   // page until the next Escape.
+  // Refused outside a gesture (?fullscreen without the dialog): the next click or key
+  // other than Escape on the page asks again.
+  var fullScreenWanted = false;
   function enterFullScreen() {
     var root = document.documentElement;
+    fullScreenWanted = false;
     if (!root.requestFullscreen || document.fullscreenElement) return;
     root.requestFullscreen({ navigationUI: 'hide' }).then(function () {
       if (navigator.keyboard && navigator.keyboard.lock)
         return navigator.keyboard.lock(['Escape']).catch(function () {});
     }).catch(function (e) {
-      console.log('SORVEN 02: full screen refused (' + (e && e.message || e) + '); the show plays on the page');
+      fullScreenWanted = true;
+      console.log('SORVEN 02: full screen refused (' + (e && e.message || e) +
+                  '); a click or a key on the page asks again');
     });
   }
+  function gesture(e) {
+    if (fullScreenWanted && e.key !== 'Escape') enterFullScreen();
+  }
+  window.addEventListener('pointerdown', gesture, true);
+  window.addEventListener('keydown', gesture, true);
 
   function leaveFullScreen() {
+    fullScreenWanted = false;
     if (navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
     if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen().catch(function () {});
   }
@@ -481,6 +493,7 @@
   // The program.
   var started = false;
   function ended(code) {
+    fullScreenWanted = false;
     $('canvas').classList.remove('shown');
     var panel = $('loading');
     $('loading-text').textContent = 'The show has ended. Reload the page to watch it again.';
