@@ -145,38 +145,52 @@ class WebShow(unittest.TestCase):
         self.assertIn("ended", b.evaluate("document.getElementById('loading-text').textContent"))
         self.assertFalse([line for line in b.console if "error" in line.lower()], b.console)
 
-    def test_full_screen_from_the_start_screen_and_escape(self):
-        # Escape in full screen: where the browser lets the page lock it (chromium), it
-        # reaches the show, which ends, as natively; where not (other browsers), the browser
-        # takes it to leave full screen, the show plays on on the page, and the next Escape
-        # ends it.
-        cases = [("keyboard locked", False, ["ended"]),
-                 ("no keyboard lock", True, ["playing on the page", "ended"])]
-        for i, (name, unlock, after_each_escape) in enumerate(cases):
+    def test_full_screen_and_escape(self):
+        # Full screen from the dialog's click on Run; or, asked with ?fullscreen where no
+        # gesture lets it, at the next key. Escape there: where the browser lets the page
+        # lock it (chromium), it reaches the show, which ends, as natively; where not (other
+        # browsers), the browser takes it to leave full screen, the show plays on on the
+        # page, and the next Escape ends it.
+        cases = [("from the start screen, keyboard locked", "dialog", False, ["ended"]),
+                 ("asked without a gesture, no keyboard lock", "address", True,
+                  ["playing on the page", "ended"])]
+        for i, (name, start, unlock, after_each_escape) in enumerate(cases):
             with self.subTest(name):
                 # Each case on a fresh browser, the first on the test's own.
                 b = self.browser if i == 0 else browser.Browser()
                 try:
-                    self.run_full_screen(b, unlock, after_each_escape)
+                    self.run_full_screen(b, start, unlock, after_each_escape)
                 finally:
                     if b is not self.browser:
                         b.close()
 
-    def run_full_screen(self, b, unlock, after_each_escape):
-        b.open(self.server.address + "index.html?mode=640x480&nofsaa")
-        b.wait_for("document.title === 'SORVEN 02 — start'", 60, "the start screen")
-        page = b.evaluate("[innerWidth, innerHeight]")
-        # Real clicks: the browser grants full screen only to a gesture.
-        b.click("#dialog-1003 input")
-        self.assertTrue(b.evaluate("document.querySelector('#dialog-1003 input').checked"))
-        b.click("#dialog-1001")
+    def run_full_screen(self, b, start, unlock, after_each_escape):
+        if start == "dialog":
+            b.open(self.server.address + "index.html?mode=640x480&nofsaa")
+            b.wait_for("document.title === 'SORVEN 02 — start'", 60, "the start screen")
+            page = b.evaluate("[innerWidth, innerHeight]")
+            # Real clicks: the browser grants full screen only to a gesture.
+            b.click("#dialog-1003 input")
+            self.assertTrue(b.evaluate("document.querySelector('#dialog-1003 input').checked"))
+            b.click("#dialog-1001")
+        else:
+            b.open(self.server.address + "index.html?nodialog&fullscreen&mode=640x480&nofsaa")
+            b.wait_for("document.querySelector('#canvas').classList.contains('shown')", 60,
+                       "the show's canvas")
+            b.wait_for("Browser.mainLoop.currentFrameNumber > 5", 60, "frames")
+            self.assertIsNone(b.evaluate("document.fullscreenElement"))
+            page = b.evaluate("[innerWidth, innerHeight]")
+            b.key("PageDown", "PageDown", 34)
         b.wait_for("document.fullscreenElement === document.documentElement", 30, "full screen")
         b.wait_for("document.querySelector('#canvas').classList.contains('shown')", 30,
                    "the show's canvas")
         # The canvas keeps the mode's pixels and fills the screen one way, keeping its aspect.
         # (Headless chromium's full screen is its window less a strip, not the screen.)
+        b.wait_for("innerWidth * innerHeight > %d" % (page[0] * page[1]), 10, "a larger page")
+        b.wait_for("Math.abs(canvas.getBoundingClientRect().width - 640 * "
+                   "Math.min(innerWidth / 640, innerHeight / 480)) < 1.5", 10,
+                   "the canvas fitted to the screen")
         screen = b.evaluate("[innerWidth, innerHeight]")
-        self.assertGreater(screen[0] * screen[1], page[0] * page[1])
         box = b.evaluate("(function(){var r=canvas.getBoundingClientRect();"
                          "return [r.left, r.top, r.width, r.height, canvas.width, canvas.height];})()")
         self.assertEqual(box[4:], [640, 480])
@@ -202,19 +216,6 @@ class WebShow(unittest.TestCase):
                                  "return [r.width, r.height, innerWidth, innerHeight];})()")
                 self.assertLessEqual(box[1], box[3], box)
         self.assertFalse([line for line in b.console if "error" in line.lower()], b.console)
-
-    def test_full_screen_asked_without_a_gesture_comes_with_the_next_key(self):
-        b = self.browser
-        b.open(self.server.address + "index.html?nodialog&fullscreen&mode=640x480&nofsaa")
-        b.wait_for("document.querySelector('#canvas').classList.contains('shown')", 60,
-                   "the show's canvas")
-        b.wait_for("Browser.mainLoop.currentFrameNumber > 5", 60, "frames")
-        self.assertIsNone(b.evaluate("document.fullscreenElement"))
-        b.key("PageDown", "PageDown", 34)
-        b.wait_for("document.fullscreenElement === document.documentElement", 10, "full screen")
-        b.key("Escape", "Escape", 27)
-        b.wait_for("document.title.indexOf('SORVEN 02 — ended') === 0", 30, "the end")
-        b.wait_for("document.fullscreenElement === null", 10, "full screen left")
 
     def test_download_progress_shows_before_the_program_starts(self):
         b = self.browser
