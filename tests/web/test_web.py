@@ -311,11 +311,19 @@ class SoundPaths(unittest.TestCase):
     def test_each_path_plays_with_a_running_clock_and_seeks(self):
         cases = [("isolated", True, "audioworklet"),
                  ("not isolated", False, "scriptprocessor")]
+        # One browser for both: each page is a new origin, with its own headers.
+        b = browser.Browser()
+        try:
+            self.run_paths(b, cases)
+        finally:
+            b.close()
+
+    def run_paths(self, b, cases):
         for name, isolated, path in cases:
             with self.subTest(name):
                 server = Server(SITE, isolated=isolated)
-                b = browser.Browser()
                 try:
+                    del b.console[:]
                     b.open(server.address + "index.html?nodialog&mode=320x240&nofsaa")
                     self.assertEqual(b.evaluate("crossOriginIsolated"), isolated)
                     b.wait_for("Module.brixAudioState && Module.brixAudioState().path", 60,
@@ -340,8 +348,8 @@ class SoundPaths(unittest.TestCase):
                         self.check_ring_fed_without_frames(b)
                     self.assertFalse([line for line in b.console if "error" in line.lower()],
                                      b.console)
+                    b.open("about:blank")
                 finally:
-                    b.close()
                     server.close()
 
     def check_ring_fed_without_frames(self, b):
