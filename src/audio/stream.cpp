@@ -526,6 +526,8 @@ void brixStreamSetPosition(SoundStream* s, long long frame) {
     s->seekGenMain++;
     s->seekTarget.store(frame, std::memory_order_relaxed);
     s->seekGenRequested.store(s->seekGenMain, std::memory_order_release);
+    // What the device holds of the old position is not heard.
+    if (device && playingStream.load(std::memory_order_relaxed) == s) sysFlushAudio(device);
 }
 
 void brixStreamDecode(SoundStream* s, float* stereo, int frames) {

@@ -32,6 +32,9 @@ SysAudioDevice* sysOpenAudio(int rate, int bufferFrames, SysAudioFill fill, void
                              SysAudioFormat* format, int* error);
 // Starts or stops calling fill; a paused device plays silence.
 void sysPauseAudio(SysAudioDevice* device, int paused);
+// After a seek: drops what the device holds ahead of what is heard now, so that the next
+// fill is heard next. A device that holds no more than a buffer or two ahead may ignore it.
+void sysFlushAudio(SysAudioDevice* device);
 // Holds off the fill function while the caller changes what it reads. Keep it short.
 void sysLockAudio(SysAudioDevice* device);
 void sysUnlockAudio(SysAudioDevice* device);

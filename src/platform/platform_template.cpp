@@ -224,6 +224,10 @@ SysAudioDevice* sysOpenAudio(int, int, SysAudioFill, void*, SysAudioFormat*, int
 // Starts (0) or stops (1) calling fill; a paused device plays silence.
 void sysPauseAudio(SysAudioDevice*, int) {}
 
+// After a seek: drops what the device holds ahead of what is heard, so that the next fill is
+// heard next. A device that holds no more than a buffer or two ahead may do nothing.
+void sysFlushAudio(SysAudioDevice*) {}
+
 // Holds off the fill function until the matching unlock.
 void sysLockAudio(SysAudioDevice*) {}
 void sysUnlockAudio(SysAudioDevice*) {}

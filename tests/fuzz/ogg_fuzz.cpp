@@ -26,6 +26,7 @@ SysAudioDevice* sysOpenAudio(int rate, int bufferFrames, SysAudioFill, void*,
     return &stubDevice;
 }
 void sysPauseAudio(SysAudioDevice*, int) {}
+void sysFlushAudio(SysAudioDevice*) {}
 void sysLockAudio(SysAudioDevice*) {}
 void sysUnlockAudio(SysAudioDevice*) {}
 void sysCloseAudio(SysAudioDevice*) {}

@@ -61,6 +61,9 @@ void sysPauseAudio(SysAudioDevice* device, int paused) {
     if (device) device->paused = paused;
 }
 
+// Nothing is held beyond the buffer being filled.
+void sysFlushAudio(SysAudioDevice*) {}
+
 // Fills run on the main thread, between frames: there is nothing to hold off.
 void sysLockAudio(SysAudioDevice*) {}
 void sysUnlockAudio(SysAudioDevice*) {}

@@ -160,6 +160,9 @@ void sysPauseAudio(SysAudioDevice* device, int paused) {
     SDL_PauseAudioDevice(device->id, paused ? 1 : 0);
 }
 
+// SDL asks for each buffer as the one before it plays: little is held ahead.
+void sysFlushAudio(SysAudioDevice*) {}
+
 void sysLockAudio(SysAudioDevice* device) {
     if (device->id == 0)
         SDL_LockMutex(device->lock);

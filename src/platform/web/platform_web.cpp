@@ -7,8 +7,9 @@
  *                (web/dialog_web.cpp, web/page/).
  * Limitations:   one canvas, so one window at a time: a window that goes gives the canvas
  *                a fresh element for the next context. Display modes are canvas sizes (the
- *                page's own size first); "full screen" asks the Fullscreen API, which the
- *                browser may refuse outside a click. Nothing can wait inside a call: the
+ *                page's own size first); "full screen" puts the page in full screen,
+ *                which the browser grants only inside a click (Run opens the window in
+ *                its handler), the canvas scaled to fit. Nothing can wait inside a call: the
  *                modal dialog and box calls answer SYS_UNAVAILABLE (the box prints only),
  *                sysRun returns at once and the frames come from the animation frame. No
  *                stop signals, no libraries, no helpers.
@@ -70,6 +71,14 @@ EM_JS(void, webSetCursor, (int show), {
 EM_JS(void, webEnded, (int code), {
     if (Module.brixEnded) Module.brixEnded(code);
 });
+// The page (its root element, which keeps the canvas when a window renews it) to full
+// screen. Only inside a click does the browser grant it.
+EM_JS(void, webEnterFullScreen, (), {
+    if (Module.brixEnterFullScreen) Module.brixEnterFullScreen();
+});
+EM_JS(void, webLeaveFullScreen, (), {
+    if (Module.brixLeaveFullScreen) Module.brixLeaveFullScreen();
+});
 EM_JS(double, webNow, (), {
     return Module.brixNow ? Module.brixNow() : performance.now();
 });
@@ -109,6 +118,7 @@ void tick(void*) {
     }
     webPumpAudio(sysMilliseconds());
     unsigned frame = app.frame(app.user);
+    webFlushAudioNow();
     if (frame & SYS_FRAME_CONTINUE) return;
     emscripten_cancel_main_loop();
     platform.running = 0;
@@ -159,19 +169,16 @@ int sysChangeDisplayMode(SysWindow* window, const SysDisplayMode* mode) {
     window->width = mode->width;
     window->height = mode->height;
     emscripten_set_canvas_element_size(canvasSelector, mode->width, mode->height);
-    // The browser decides: granted in a click (Run), refused otherwise, and the canvas then
-    // stays on the page at the mode's size.
-    EmscriptenFullscreenStrategy strategy;
-    memset(&strategy, 0, sizeof strategy);
-    strategy.scaleMode = EMSCRIPTEN_FULLSCREEN_SCALE_ASPECT;
-    strategy.canvasResolutionScaleMode = EMSCRIPTEN_FULLSCREEN_CANVAS_SCALE_NONE;
-    strategy.filteringMode = EMSCRIPTEN_FULLSCREEN_FILTERING_DEFAULT;
-    emscripten_request_fullscreen_strategy(canvasSelector, 1, &strategy);
+    // The browser decides: granted in a click (Run, which opens the window inside its
+    // handler), refused otherwise, and the canvas then stays on the page at the mode's
+    // size. The page scales the canvas to the screen, keeping its aspect. (Emscripten's own
+    // request would wait for an event of its own handlers, and a key is no gesture.)
+    webEnterFullScreen();
     return SYS_DISP_CHANGE_SUCCESSFUL;
 }
 
 int sysRestoreDisplayMode() {
-    emscripten_exit_fullscreen();
+    webLeaveFullScreen();
     return SYS_DISP_CHANGE_SUCCESSFUL;
 }
 

@@ -188,6 +188,9 @@ void sysPauseAudio(SysAudioDevice* device, int paused) {
     LeaveCriticalSection(&device->lock);
 }
 
+// The device holds a buffer or two ahead, which play out.
+void sysFlushAudio(SysAudioDevice*) {}
+
 void sysLockAudio(SysAudioDevice* device) {
     EnterCriticalSection(&device->lock);
 }
