@@ -23,6 +23,9 @@
 //     --beside          both backends in one run, each section drawn by the fixed one and
 //                       then the shader one in every repetition; prints both medians and
 //                       their ratio (shader / fixed)
+//     --clamp-beside    the shader backend twice in one run, each section drawn with the
+//                       GL's own GL_CLAMP and then with the programs drawing its border (as
+//                       on WebGL); prints both medians and their ratio (programs / GL)
 //     --list            print the section names and exit
 //
 // Sections run one after another in each repetition, as they follow each other in the
@@ -117,6 +120,7 @@ int main(int argc, char** argv) {
     int warmup = 3, frames = 8, reps = 3;
     const char* only = nullptr;
     bool reference = false, heapTuning = true, trace = false, beside = false;
+    bool clampBeside = false;
     for (int i = 1; i < argc; i++) {
         const char* a = argv[i];
         const char* next = i + 1 < argc ? argv[i + 1] : "";
@@ -146,6 +150,9 @@ int main(int argc, char** argv) {
             brixRequestRenderer(brixParseRenderer(next)), i++;
         } else if (!strcmp(a, "--beside")) {
             beside = true;
+            brixRequestRenderer(BRIX_RENDERER_SHADER);
+        } else if (!strcmp(a, "--clamp-beside")) {
+            clampBeside = true;
             brixRequestRenderer(BRIX_RENDERER_SHADER);
         } else if (!strcmp(a, "--list")) {
             for (const Section& s : sections)
@@ -193,13 +200,14 @@ int main(int argc, char** argv) {
            "with glFinish\n",
            warmup, reps, frames);
 
-    if (beside && !brixShaderRendererActive()) {
-        fprintf(stderr, "show_fps: --beside needs the shader backend (%s)\n",
-                brixRendererFallbackReason());
+    if ((beside || clampBeside) && !brixShaderRendererActive()) {
+        fprintf(stderr, "show_fps: --%sbeside needs the shader backend (%s)\n",
+                clampBeside ? "clamp-" : "", brixRendererFallbackReason());
         return 1;
     }
-    // One column per backend drawn: [0] the one chosen, or with --beside [0] fixed, [1] shader.
-    const int columns = beside ? 2 : 1;
+    // One column per backend drawn: [0] the one chosen, or with --beside [0] fixed, [1]
+    // shader, with --clamp-beside [0] the GL's GL_CLAMP, [1] the programs' border.
+    const int columns = beside || clampBeside ? 2 : 1;
     std::vector<std::vector<double>> cpu[2], wall[2];
     for (int b = 0; b < columns; b++) {
         cpu[b].resize(sectionCount);
@@ -211,6 +219,7 @@ int main(int argc, char** argv) {
             if (!wanted(only, s.name)) continue;
             for (int b = 0; b < columns; b++) {
                 if (beside) brixSwitchRenderer(b);
+                if (clampBeside) brixEmulateClampBorder(b);
                 // The first frame of a section compiles the driver's shaders for its state.
                 if (r == 0)
                     for (int i = 0; i < warmup; i++)
@@ -231,9 +240,13 @@ int main(int argc, char** argv) {
         }
     }
 
-    if (beside) {
-        printf("%-16s %7s %9s %9s %7s %9s %9s\n", "section", "frames", "fixed cpu", "shader cpu",
-               "ratio", "fixed fps", "shader fps");
+    if (beside || clampBeside) {
+        if (beside)
+            printf("%-16s %7s %9s %9s %7s %9s %9s\n", "section", "frames", "fixed cpu",
+                   "shader cpu", "ratio", "fixed fps", "shader fps");
+        else
+            printf("%-16s %7s %9s %9s %7s %9s %9s\n", "section", "frames", "gl cpu", "prog cpu",
+                   "ratio", "gl fps", "prog fps");
         for (int k = 0; k < sectionCount; k++) {
             if (cpu[0][k].empty()) continue;
             double f = median(cpu[0][k]), s = median(cpu[1][k]);

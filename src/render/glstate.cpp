@@ -90,9 +90,26 @@ State state;
 // 1 upwards); larger names are always sent.
 enum { PARAM_CAPACITY = 4096 };
 struct TextureParams {
-    GLint minFilter, magFilter, wrapS, wrapT;
+    GLint minFilter, magFilter, wrapS, wrapT; // as asked for
+    GLint glWrapS, glWrapT;                   // as sent (GL_CLAMP may go as GL_CLAMP_TO_EDGE)
 };
 TextureParams textureParams[PARAM_CAPACITY];
+const TextureParams paramsUnknown = {(GLint)UNKNOWN, (GLint)UNKNOWN, (GLint)UNKNOWN,
+                                     (GLint)UNKNOWN, (GLint)UNKNOWN, (GLint)UNKNOWN};
+// Level 0's size per texture name (0 x 0: not known). Kept when the parameters are
+// forgotten: it is what was uploaded, not something the GL could have changed behind us.
+struct TextureSize {
+    int width, height;
+};
+TextureSize textureSizes[PARAM_CAPACITY];
+
+// GL_CLAMP's border drawn by the programs instead of the GL: WebGL has no GL_CLAMP, and a
+// native run can ask for the same, to check the programs against the real thing.
+#ifdef __EMSCRIPTEN__
+bool clampEmulation = true;
+#else
+bool clampEmulation = false;
+#endif
 
 // Matrices: column-major 4 x 4, as GL stores them.
 enum { STACK_DEPTH = 32, STACKS = 2 + GLS_UNITS };
@@ -125,7 +142,17 @@ void fillNaN(float* v, int n) {
 
 void forgetTextureParams() {
     for (TextureParams& p : textureParams)
-        p = {(GLint)UNKNOWN, (GLint)UNKNOWN, (GLint)UNKNOWN, (GLint)UNKNOWN};
+        p = paramsUnknown;
+}
+
+// Whether a GL_CLAMP asked for goes to the GL as GL_CLAMP_TO_EDGE now: the fixed backend
+// always gets the real one where it exists.
+bool clampSentAsEdge() {
+#ifdef __EMSCRIPTEN__
+    return true;
+#else
+    return clampEmulation && !glsSendsFixedState;
+#endif
 }
 
 float* top(Stack& s) {
@@ -407,25 +434,70 @@ GLuint glsBoundTexture(int unit) {
 
 void glsTexParameter(GLenum pname, GLint value) {
     GLuint name = state.activeUnit >= 0 ? state.units[state.activeUnit].bound : UNKNOWN;
-    GLint* slot = nullptr;
-    if (name != UNKNOWN && name < PARAM_CAPACITY) {
-        TextureParams& p = textureParams[name];
-        slot = pname == GL_TEXTURE_MIN_FILTER   ? &p.minFilter
-               : pname == GL_TEXTURE_MAG_FILTER ? &p.magFilter
-               : pname == GL_TEXTURE_WRAP_S     ? &p.wrapS
-               : pname == GL_TEXTURE_WRAP_T     ? &p.wrapT
-                                                : nullptr;
+    TextureParams* p = name != UNKNOWN && name < PARAM_CAPACITY ? &textureParams[name] : nullptr;
+    bool wrap = pname == GL_TEXTURE_WRAP_S || pname == GL_TEXTURE_WRAP_T;
+    GLint sent = wrap && value == GL_CLAMP && clampSentAsEdge() ? GL_CLAMP_TO_EDGE : value;
+    if (p) {
+        GLint* slot = pname == GL_TEXTURE_MIN_FILTER   ? &p->minFilter
+                      : pname == GL_TEXTURE_MAG_FILTER ? &p->magFilter
+                      : pname == GL_TEXTURE_WRAP_S     ? &p->wrapS
+                      : pname == GL_TEXTURE_WRAP_T     ? &p->wrapT
+                                                       : nullptr;
+        GLint* held = pname == GL_TEXTURE_WRAP_S   ? &p->glWrapS
+                      : pname == GL_TEXTURE_WRAP_T ? &p->glWrapT
+                                                   : slot;
+        if (slot && *slot == value && *held == sent) return;
+        if (slot) {
+            *slot = value;
+            *held = sent;
+        }
     }
-    if (slot && *slot == value) return;
-    glTexParameteri(GL_TEXTURE_2D, pname, value);
-    if (slot) *slot = value;
+    glTexParameteri(GL_TEXTURE_2D, pname, sent);
 }
 
 void glsTextureNameRenewed(GLuint name) {
-    if (name < PARAM_CAPACITY)
-        textureParams[name] = {(GLint)UNKNOWN, (GLint)UNKNOWN, (GLint)UNKNOWN, (GLint)UNKNOWN};
+    if (name < PARAM_CAPACITY) {
+        textureParams[name] = paramsUnknown;
+        textureSizes[name] = {0, 0};
+    }
     for (UnitState& u : state.units)
         if (u.bound == name) u.bound = UNKNOWN;
+}
+
+void glsTextureLevelSize(int level, int width, int height) {
+    GLuint name = state.activeUnit >= 0 ? state.units[state.activeUnit].bound : UNKNOWN;
+    if (level == 0 && name != UNKNOWN && name < PARAM_CAPACITY)
+        textureSizes[name] = {width, height};
+}
+
+bool glsTextureSize(GLuint name, int* width, int* height) {
+    if (name == UNKNOWN || name >= PARAM_CAPACITY || textureSizes[name].width <= 0) return false;
+    *width = textureSizes[name].width;
+    *height = textureSizes[name].height;
+    return true;
+}
+
+void glsSetClampEmulation(bool on) {
+#ifndef __EMSCRIPTEN__ // there it is always on
+    if (on == clampEmulation) return;
+    clampEmulation = on;
+    // Every texture's wrap is sent again at its next bind, as the new setting wants it.
+    forgetTextureParams();
+#else
+    (void)on;
+#endif
+}
+
+bool glsClampEmulation() {
+    return clampEmulation;
+}
+
+unsigned glsClampBorderAxes(GLuint name) {
+    if (!clampSentAsEdge() || name == UNKNOWN || name >= PARAM_CAPACITY) return 0;
+    const TextureParams& p = textureParams[name];
+    // Nearest filtering never reaches past the edge texel: GL_CLAMP shows no border there.
+    if (p.magFilter != GL_LINEAR || textureSizes[name].width <= 0) return 0;
+    return (p.wrapS == GL_CLAMP ? GLS_CLAMP_S : 0u) | (p.wrapT == GL_CLAMP ? GLS_CLAMP_T : 0u);
 }
 
 void glsTexEnv(GLenum pname, GLint value) {

@@ -33,6 +33,21 @@ GLuint glsBoundTexture(int unit);
 void glsTexParameter(GLenum pname, GLint value);
 // A texture name that is new (or deleted): nothing is known about it, and no unit holds it.
 void glsTextureNameRenewed(GLuint name);
+// A level of the texture bound to the active unit was given storage of this size (level 0's
+// is remembered, per texture).
+void glsTextureLevelSize(int level, int width, int height);
+// Level 0's size of a texture; false when not known.
+bool glsTextureSize(GLuint name, int* width, int* height);
+
+// GL_CLAMP emulated by the shader backend's programs: the GL samples such textures clamped
+// to the edge and the programs fade toward the border colour themselves. Always on WebGL,
+// which has no GL_CLAMP; natively a switch (the fixed backend keeps the real GL_CLAMP).
+void glsSetClampEmulation(bool on);
+bool glsClampEmulation();
+// The axes on which the programs must draw a texture's border now: GL_CLAMP asked for,
+// linear filtering, its size known, and the GL given GL_CLAMP_TO_EDGE in its place.
+enum : unsigned { GLS_CLAMP_S = 1, GLS_CLAMP_T = 2 };
+unsigned glsClampBorderAxes(GLuint name);
 void glsTexEnv(GLenum pname, GLint value);
 void glsTexEnvColor(const float colour[4]);
 void glsTexGenMode(GLenum coord, GLint mode); // GL_S or GL_T

@@ -83,6 +83,12 @@ static void enterShaderBackend() {
 void brixSelectRenderer() {
     // A new context: whatever the shader backend made belongs to the old one.
     gles2ForgetContext();
+    static bool environmentRead = false;
+    if (!environmentRead) {
+        environmentRead = true;
+        const char* env = getenv("BRIX_EMULATE_CLAMP");
+        if (env && strcmp(env, "1") == 0) glsSetClampEmulation(true);
+    }
     fallbackReason[0] = 0;
     int choice = brixRequestedRenderer();
     bool wantShader =
@@ -130,4 +136,12 @@ int brixSwitchRenderer(int shader) {
     if (!contextHasGlsl(why, sizeof why)) return 0;
     enterShaderBackend();
     return 1;
+}
+
+void brixEmulateClampBorder(int on) {
+    glsSetClampEmulation(on != 0);
+}
+
+int brixClampBorderEmulated() {
+    return glsClampEmulation() ? 1 : 0;
 }

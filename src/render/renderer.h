@@ -33,3 +33,11 @@ const char* brixRendererFallbackReason();
 // alone, so content meant for both is made with the shader backend active. 0 when the
 // shader backend was asked for and is not available.
 int brixSwitchRenderer(int shader);
+
+// GL_CLAMP's border drawn by the shader backend's programs over textures the GL clamps to
+// the edge: always on WebGL, which has no GL_CLAMP. Natively off (the GL's own GL_CLAMP)
+// unless BRIX_EMULATE_CLAMP=1 is in the environment when the first context's backend is
+// chosen, or this asks for it; the fixed backend always has the real one. For tests that
+// check the programs' border against the GL's.
+void brixEmulateClampBorder(int on);
+int brixClampBorderEmulated();

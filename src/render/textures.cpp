@@ -31,6 +31,7 @@ static std::unordered_map<GLuint, int> webTextureFormats;
 
 void brixTexImage(int level, int internalFormat, int width, int height, const void* rgba) {
     glsUnpackTightly();
+    glsTextureLevelSize(level, width, height);
     webTextureFormats[glsBoundTexture(glsActiveUnit())] = internalFormat;
     if (internalFormat != BRIX_FORMAT_RGB8) {
         glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -51,6 +52,7 @@ void brixTexImage(int level, int internalFormat, int width, int height, const vo
 #else
 void brixTexImage(int level, int internalFormat, int width, int height, const void* rgba) {
     glsUnpackTightly();
+    glsTextureLevelSize(level, width, height);
     glTexImage2D(GL_TEXTURE_2D, level, internalFormat, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  rgba);
 }
@@ -63,6 +65,7 @@ void brixTexSubImage(int level, int x, int y, int width, int height, const void*
 
 void brixTexGluMipmaps(int internalFormat, int width, int height, const void* rgba) {
     glsUnpackTightly();
+    glsTextureLevelSize(0, width, height);
 #ifdef __EMSCRIPTEN__
     webTextureFormats[glsBoundTexture(glsActiveUnit())] = internalFormat;
     internalFormat = GL_RGBA;

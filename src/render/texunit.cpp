@@ -57,11 +57,9 @@ static void setTexGen(uint32_t f) {
 void brixSetTextureUnitMode(uint32_t flags) {
     uint32_t f = flags & textureUnitFlagMask;
     setMinMagFilters(f);
-#ifdef __EMSCRIPTEN__ // WebGL clamps to the edge only: the border texels' half is gone
-    GLint wrap = (f & BRIX_TU_CLAMP) ? GL_CLAMP_TO_EDGE : GL_REPEAT;
-#else
+    // Where the GL has no GL_CLAMP (WebGL) the record sends GL_CLAMP_TO_EDGE and the
+    // programs draw the border themselves.
     GLint wrap = (f & BRIX_TU_CLAMP) ? GL_CLAMP : GL_REPEAT;
-#endif
     glsTexParameter(GL_TEXTURE_WRAP_S, wrap);
     glsTexParameter(GL_TEXTURE_WRAP_T, wrap);
     setTexGen(f);

@@ -76,17 +76,25 @@ def native_picture(seconds, width, height):
     return header[3]
 
 
-def probe_means(rgb, width, height, grid=(8, 5), radius=4, margin=64):
+def probe_means(rgb, width, height, grid=(8, 5), radius=4, margin=64, edges=False):
     """The mean colour of a (2r+1)^2 box at each point of a grid across the picture's inside.
 
-    Not at its edges: WebGL has no GL_CLAMP, whose black border the desktop's passes blend
-    into the outermost texels of a zoomed picture, so there the two differ by design."""
+    Each box's centre is that of its cell; with edges, the outer rows and columns of boxes
+    instead lie `margin` pixels inside the picture's edges (its band between the letterbox
+    bars), where a pass that zooms the picture outwards fades it into GL_CLAMP's border."""
     means = []
     top = (height - width * 3 // 4) // 2 + margin  # below the letterbox bar
+    if edges:
+        top = (height - width * 9 // 16) // 2 + margin + radius
+        left = margin + radius
     for gy in range(grid[1]):
         for gx in range(grid[0]):
-            cx = margin + (2 * gx + 1) * (width - 2 * margin) // (2 * grid[0])
-            cy = top + (2 * gy + 1) * (height - 2 * top) // (2 * grid[1])
+            if edges:
+                cx = left + gx * (width - 2 * left - 1) // (grid[0] - 1)
+                cy = top + gy * (height - 2 * top - 1) // (grid[1] - 1)
+            else:
+                cx = margin + (2 * gx + 1) * (width - 2 * margin) // (2 * grid[0])
+                cy = top + (2 * gy + 1) * (height - 2 * top) // (2 * grid[1])
             sums = [0, 0, 0]
             n = 0
             for y in range(cy - radius, cy + radius + 1):
@@ -254,9 +262,10 @@ class WebShow(unittest.TestCase):
     def test_held_moments_match_the_native_picture(self):
         os.makedirs(OUTPUT, exist_ok=True)
         width, height = 640, 480
-        # Moments of different scenes, each with the analysis the show has there. (Scenes
-        # that zoom their picture outwards, as at 120 s, differ more: see probe_means.)
-        for seconds in (12.0, 30.0, 95.0):
+        # Moments of different scenes, each with the analysis the show has there, probed
+        # inside the picture; and one that zooms its picture outwards over GL_CLAMP's black
+        # border, which WebGL lacks and the programs draw, probed up to its edges.
+        for seconds, edges in ((12.0, False), (30.0, False), (95.0, False), (120.0, True)):
             with self.subTest(at=seconds):
                 b = self.browser
                 b.open(self.server.address +
@@ -275,10 +284,11 @@ class WebShow(unittest.TestCase):
                                 "rgb:-", base + "-native.png"], input=native, check=True)
                 lit = sum(1 for v in native[0::3] if v > 8)
                 self.assertGreater(lit, width * height // 20, "the native picture is black")
+                probes = dict(margin=2, grid=(9, 7), edges=True) if edges else {}
                 for (x, y), (wm, nm) in zip(
-                        [p[0] for p in probe_means(web, width, height)],
-                        zip([p[1] for p in probe_means(web, width, height)],
-                            [p[1] for p in probe_means(native, width, height)])):
+                        [p[0] for p in probe_means(web, width, height, **probes)],
+                        zip([p[1] for p in probe_means(web, width, height, **probes)],
+                            [p[1] for p in probe_means(native, width, height, **probes)])):
                     worst = max(abs(a - b) for a, b in zip(wm, nm))
                     self.assertLessEqual(worst, 4.0, "at (%d, %d) the browser's %s, native %s"
                                          % (x, y, [round(v) for v in wm],

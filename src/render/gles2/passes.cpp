@@ -90,6 +90,34 @@ void setVec2(GLuint program, const std::string& uniform, float x, float y) {
     if (at >= 0) brix_glUniform2fv(at, 1, v);
 }
 
+// The fetch functions of a program's samplers, fetch0..: GL_CLAMP's border drawn where
+// the record has the GL clamp to the edge instead (u_size<i>, the texture's size, tells
+// where the edge is).
+std::string fetchFunctions(const Texture* const* textures, int count, unsigned* axes) {
+    std::string s;
+    for (int i = 0; i < count; i++) {
+        axes[i] = glsClampBorderAxes(textures[i]->glName);
+        if (axes[i]) s += "uniform vec2 u_size" + num(i) + ";\n";
+        s += gles2ClampedFetch("fetch" + num(i), "u_pass" + num(i), "u_size" + num(i), axes[i]);
+    }
+    return s;
+}
+
+// The key's part for the borders: one digit a sampler.
+std::string axesKey(const unsigned* axes, int count) {
+    std::string s = " border ";
+    for (int i = 0; i < count; i++)
+        s += num((int)axes[i]);
+    return s;
+}
+
+void setSizes(GLuint program, const Texture* const* textures, int count, const unsigned* axes) {
+    for (int i = 0; i < count; i++)
+        if (axes[i])
+            setVec2(program, "u_size" + num(i), (float)textures[i]->width,
+                    (float)textures[i]->height);
+}
+
 void setVec4(GLuint program, const char* uniform, float x) {
     const float v[4] = {x, x, x, x};
     GLint at = brix_glGetUniformLocation(program, uniform);
@@ -111,7 +139,11 @@ bool gles2DrawFusedTaps(const FusedTaps& t) {
     // The taps as drawn one by one: the colour times the source (times the tint), each
     // clamped and rounded as it is written, summed with saturation. Then the squaring
     // passes: up to four factors through the combiners, each further one by blending.
-    std::string key = "taps " + num(t.taps) + (t.tint ? " tint " : " ") + num(t.factors);
+    const Texture* textures[2] = {t.source, t.tint};
+    unsigned axes[2];
+    std::string fetch = fetchFunctions(textures, t.tint ? 2 : 1, axes);
+    std::string key = "taps " + num(t.taps) + (t.tint ? " tint " : " ") + num(t.factors) +
+                      axesKey(axes, t.tint ? 2 : 1);
     std::string varyings;
     for (int k = 0; k < pairs; k++) {
         varyings += "varying vec4 v_tap" + num(k) + ";\n";
@@ -130,11 +162,12 @@ bool gles2DrawFusedTaps(const FusedTaps& t) {
     v += "}\n";
     std::string f = "uniform sampler2D u_pass0;\nuniform sampler2D u_pass1;\n"
                     "uniform vec4 u_color;\n" +
-                    varyings + quantize + "void main() {\n    vec4 sum = vec4(0.0);\n    vec4 c;\n";
+                    varyings + quantize + fetch +
+                    "void main() {\n    vec4 sum = vec4(0.0);\n    vec4 c;\n";
     for (int j = 0; j < t.taps; j++) {
         std::string part = num(j / 2) + (j % 2 ? ".zw" : ".xy");
-        f += "    c = clamp(u_color * texture2D(u_pass0, v_tap" + part + "), 0.0, 1.0);\n";
-        if (t.tint) f += "    c = clamp(c * texture2D(u_pass1, v_tint" + part + "), 0.0, 1.0);\n";
+        f += "    c = clamp(u_color * fetch0(v_tap" + part + "), 0.0, 1.0);\n";
+        if (t.tint) f += "    c = clamp(c * fetch1(v_tint" + part + "), 0.0, 1.0);\n";
         f += "    sum = min(sum + q(c), 1.0);\n";
     }
     if (t.factors > 1) {
@@ -156,6 +189,7 @@ bool gles2DrawFusedTaps(const FusedTaps& t) {
     if (t.tint) setVec2(program, "u_scale1", t.tint->scaleS, t.tint->scaleT);
     setVec4(program, "u_color", t.weight);
     setVec2(program, "u_quantum", 255.0f / 256.0f, 256.0f);
+    setSizes(program, textures, t.tint ? 2 : 1, axes);
     for (int j = 0; j < t.taps; j++)
         setVec2(program, "u_offset[" + num(j) + "]", t.offsets[j][0], t.offsets[j][1]);
     drawQuad(nullptr);
@@ -174,7 +208,13 @@ bool gles2DrawFusedCompose(const FusedCompose& c) {
     // Four levels a pass as the combiners add them (the first weighted by the fade), the
     // first pass written, the others added with saturation; the added layer last, as a
     // further pass of its own.
-    std::string key = "compose " + num(c.count - c.first) + (c.added ? " added" : "");
+    const Texture* sampled[17];
+    for (int i = 0; i < textures; i++)
+        sampled[i] = i < c.count - c.first ? c.levels[c.first + i] : c.added;
+    unsigned axes[17];
+    std::string fetch = fetchFunctions(sampled, textures, axes);
+    std::string key =
+        "compose " + num(c.count - c.first) + (c.added ? " added" : "") + axesKey(axes, textures);
     // Each level's coordinates computed per vertex and interpolated, as the fixed
     // pipeline does through the texture matrices: two levels a varying.
     int levels = c.count - c.first, pairs = (levels + 1) / 2;
@@ -194,22 +234,21 @@ bool gles2DrawFusedCompose(const FusedCompose& c) {
     std::string f;
     for (int i = 0; i < textures; i++)
         f += "uniform sampler2D u_pass" + num(i) + ";\n";
-    f += "uniform vec4 u_color;\nuniform vec4 u_addedColor;\n" + varyings + quantize;
+    f += "uniform vec4 u_color;\nuniform vec4 u_addedColor;\n" + varyings + quantize + fetch;
     f += "void main() {\n    vec4 sum = vec4(0.0);\n    vec4 c;\n";
     for (int i = 0; i < levels; i++) {
-        std::string fetch =
-            "texture2D(u_pass" + num(i) + ", v_level" + num(i / 2) + (i % 2 ? ".zw)" : ".xy)");
+        std::string read = "fetch" + num(i) + "(v_level" + num(i / 2) + (i % 2 ? ".zw)" : ".xy)");
         if (i == 0)
-            f += "    c = clamp(u_color * " + fetch + ", 0.0, 1.0);\n";
+            f += "    c = clamp(u_color * " + read + ", 0.0, 1.0);\n";
         else if (i % 4 == 0)
-            f += "    c = " + fetch + ";\n";
+            f += "    c = " + read + ";\n";
         else
-            f += "    c = clamp(c + " + fetch + ", 0.0, 1.0);\n";
+            f += "    c = clamp(c + " + read + ", 0.0, 1.0);\n";
         if (i % 4 == 3 || i == levels - 1) f += "    sum = min(sum + q(c), 1.0);\n";
     }
     if (c.added)
-        f += "    c = clamp(u_addedColor * texture2D(u_pass" + num(levels) +
-             ", v_added), 0.0, 1.0);\n    sum = min(sum + q(c), 1.0);\n";
+        f += "    c = clamp(u_addedColor * fetch" + num(levels) +
+             "(v_added), 0.0, 1.0);\n    sum = min(sum + q(c), 1.0);\n";
     f += "    gl_FragColor = sum;\n}\n";
     GLuint program = programFor(key, v, f, textures, FIRST_OWN_UNIT);
     if (!program) return false;
@@ -227,6 +266,7 @@ bool gles2DrawFusedCompose(const FusedCompose& c) {
     }
     setVec4(program, "u_color", c.fade);
     setVec2(program, "u_quantum", 255.0f / 256.0f, 256.0f);
+    setSizes(program, sampled, textures, axes);
     if (c.added) setVec4(program, "u_addedColor", c.addedLevel);
     drawQuad(c.added ? c.addedCoords : nullptr);
     return true;

@@ -10,6 +10,22 @@
 #include "render/glstate.h"
 #include "render/gles2/gl2.h"
 
+std::string gles2ClampedFetch(const std::string& function, const std::string& sampler,
+                              const std::string& size, unsigned axes) {
+    std::string s =
+        "vec4 " + function + "(vec2 st) {\n    vec4 t = texture2D(" + sampler + ", st);\n";
+    if (!axes) return s + "    return t;\n}\n";
+    // Clamped to [0, 1] and then sampled at (st x size - 1/2): texels -1 and size lie beyond
+    // the edge. Within the outer half texel the edge texel's weight falls from 1 to 1/2 (at
+    // the limit, and beyond it); the GL's clamp to the edge gave that texel the rest.
+    s += "    vec2 e = clamp(st, 0.0, 1.0) * " + size + ";\n";
+    s += "    vec2 w = min(min(e, " + size + " - e) + 0.5, 1.0);\n";
+    const char* weight = axes == (GLS_CLAMP_S | GLS_CLAMP_T) ? "w.x * w.y"
+                         : axes == GLS_CLAMP_S               ? "w.x"
+                                                             : "w.y";
+    return s + "    return t * (" + weight + ");\n}\n";
+}
+
 namespace {
 
 const char* const unitDigits[4] = {"0", "1", "2", "3"};
@@ -223,20 +239,34 @@ std::string fragmentBody(const Gles2Key& k) {
                "uniform vec4 u_fogParams;\n");
     if (k.alphaFunc) add(s, "uniform float u_alphaRef;\n");
     for (int u = 0; u < 4; u++) {
-        if (!k.units[u].texture2D) continue;
+        const Gles2UnitKey& unit = k.units[u];
+        if (!unit.texture2D) continue;
         s += "uniform sampler2D " + name("u_texture", u) + ";\n";
         s += "uniform vec4 " + name("u_envColor", u) + ";\n";
-        s += std::string(k.units[u].projective ? "varying vec4 " : "varying vec2 ") +
+        s += std::string(unit.projective ? "varying vec4 " : "varying vec2 ") +
              name("v_texCoord", u) + ";\n";
+        if (unit.clampBorder) {
+            s += "uniform vec2 " + name("u_texSize", u) + ";\n";
+            s += gles2ClampedFetch(name("fetch", u), name("u_texture", u), name("u_texSize", u),
+                                   (unsigned)unit.clampBorder);
+        }
     }
     add(s, k.colourArray ? "void main() {\n    vec4 primary = v_color;\n"
                          : "void main() {\n    vec4 primary = u_color;\n");
     add(s, "    vec4 c = primary;\n");
-    for (int u = 0; u < 4; u++)
-        if (k.units[u].texture2D)
+    for (int u = 0; u < 4; u++) {
+        const Gles2UnitKey& unit = k.units[u];
+        if (!unit.texture2D) continue;
+        std::string tc = name("v_texCoord", u);
+        if (unit.clampBorder)
+            // The border needs the coordinate itself: the division texture2DProj makes.
+            s += "    vec4 " + name("t", u) + " = " + name("fetch", u) + "(" +
+                 (unit.projective ? tc + ".xy / " + tc + ".w" : tc) + ");\n";
+        else
             s += "    vec4 " + name("t", u) + " = " +
-                 (k.units[u].projective ? "texture2DProj(" : "texture2D(") + name("u_texture", u) +
-                 ", " + name("v_texCoord", u) + ");\n";
+                 (unit.projective ? "texture2DProj(" : "texture2D(") + name("u_texture", u) + ", " +
+                 tc + ");\n";
+    }
     for (int u = 0; u < 4; u++)
         if (k.units[u].texture2D) s += unitStage(k.units[u], u);
     switch (k.fogMode) {
@@ -333,6 +363,17 @@ static unsigned projectiveUnits() {
     return bits;
 }
 
+// The axes each enabled unit's texture needs its border drawn on, two bits a unit: the
+// record does not count a bind or a wrap as a change of what the programs depend on.
+static unsigned clampBorderUnits() {
+    if (!glsClampEmulation()) return 0;
+    unsigned bits = 0;
+    for (int u = 0; u < 4; u++)
+        if (glsUnitIsEnabled(u, GL_TEXTURE_2D))
+            bits |= glsClampBorderAxes(glsBoundTexture(u)) << (2 * u);
+    return bits;
+}
+
 void gles2KeyFromState(Gles2Key* key, bool colourArray) {
     memset(key, 0, sizeof *key);
     key->colourArray = colourArray ? 1 : 0;
@@ -343,6 +384,7 @@ void gles2KeyFromState(Gles2Key* key, bool colourArray) {
         // Coordinates come in with q = 1 (given or generated); a matrix whose last row is
         // (0 0 0 1) keeps it exactly 1, and the division is left out.
         k.projective = (projectiveUnits() >> u) & 1;
+        k.clampBorder = (int32_t)((clampBorderUnits() >> (2 * u)) & 3);
         if (glsUnitIsEnabled(u, GL_TEXTURE_GEN_S)) k.genS = glsUnitGenMode(u, 0);
         if (glsUnitIsEnabled(u, GL_TEXTURE_GEN_T)) k.genT = glsUnitGenMode(u, 1);
         k.envMode = glsUnitTexEnv(u, GL_TEXTURE_ENV_MODE);
@@ -458,7 +500,7 @@ namespace {
 
 struct Uniforms {
     GLint mvp, modelview, normalMatrix, fogColor, fogParams, alphaRef, color;
-    GLint texMatrix[4], planeS[4], planeT[4], envColor[4];
+    GLint texMatrix[4], planeS[4], planeT[4], envColor[4], texSize[4];
 };
 
 struct Program {
@@ -467,7 +509,7 @@ struct Program {
     Uniforms at;
     // What the program holds (NaN: not set yet), so only changes are sent.
     float mvp[16], modelview[16], normalMatrix[9], fogColor[4], fogParams[4], alphaRef, color[4];
-    float texMatrix[4][16], planeS[4][4], planeT[4][4], envColor[4][4];
+    float texMatrix[4][16], planeS[4][4], planeT[4][4], envColor[4][4], texSize[4][2];
 };
 
 std::vector<Program*> programs;
@@ -475,6 +517,7 @@ Program* current = nullptr; // the program of the last key
 bool currentBound = false;
 uint32_t keySerial = 0;     // the record's serial the current key was taken at
 unsigned keyProjective = 0; // projectiveUnits() when it was taken
+unsigned keyClamp = 0;      // clampBorderUnits() when it was taken
 // BRIX_RENDERER_FAULT=compile: every program fails, to exercise the fallback.
 bool faultRequested() {
     const char* f = getenv("BRIX_RENDERER_FAULT");
@@ -514,6 +557,7 @@ Program* makeProgram(const Gles2Key& key, std::string* log) {
         a.planeS[u] = location(p, "u_planeS", u);
         a.planeT[u] = location(p, "u_planeT", u);
         a.envColor[u] = location(p, "u_envColor", u);
+        a.texSize[u] = location(p, "u_texSize", u);
     }
     fillNaN(r->mvp, 16);
     fillNaN(r->modelview, 16);
@@ -526,6 +570,7 @@ Program* makeProgram(const Gles2Key& key, std::string* log) {
     fillNaN(&r->planeS[0][0], 16);
     fillNaN(&r->planeT[0][0], 16);
     fillNaN(&r->envColor[0][0], 16);
+    fillNaN(&r->texSize[0][0], 8);
     return r;
 }
 
@@ -594,6 +639,11 @@ void sendUniforms(Program* p) {
             brix_glUniform4fv(a.planeT[u], 1, glsUnitObjectPlane(u, 1));
         if (a.envColor[u] >= 0 && differs(p->envColor[u], glsUnitEnvColor(u), 4))
             brix_glUniform4fv(a.envColor[u], 1, glsUnitEnvColor(u));
+        int width, height;
+        if (a.texSize[u] >= 0 && glsTextureSize(glsBoundTexture(u), &width, &height)) {
+            const float size[2] = {(float)width, (float)height};
+            if (differs(p->texSize[u], size, 2)) brix_glUniform2fv(a.texSize[u], 1, size);
+        }
     }
     if (p->key.fogMode) {
         GLint mode;
@@ -628,10 +678,11 @@ void sendUniforms(Program* p) {
 } // namespace
 
 bool gles2UseStateProgram(bool colourArray) {
-    unsigned projective = projectiveUnits();
+    unsigned projective = projectiveUnits(), clamp = clampBorderUnits();
     if (!current || keySerial != glsFixedSerial() || current->key.colourArray != (int)colourArray ||
-        keyProjective != projective) {
+        keyProjective != projective || keyClamp != clamp) {
         keyProjective = projective;
+        keyClamp = clamp;
         Gles2Key key;
         gles2KeyFromState(&key, colourArray);
         keySerial = glsFixedSerial();
@@ -708,6 +759,7 @@ bool gles2ProbePrograms(char* why, int whySize) {
             memcpy(unit.operand, operands, sizeof operands);
             unit.genS = unit.genT = gens[(u + k) % 3];
             unit.projective = (u + k) & 1;
+            unit.clampBorder = (u + k) % 4; // none, s, t, both
         }
         keys[k].fogMode = fogs[k];
         keys[k].alphaFunc = k == 0 ? GL_GREATER : 0;

@@ -21,7 +21,8 @@ struct Gles2UnitKey {
     int32_t genS, genT; // 0 or the generation mode
     int32_t envMode, combineRgb, combineAlpha;
     int32_t source[6], operand[6]; // rgb 0..2, alpha 0..2
-    int32_t projective; // 1: the texture matrix may leave q other than 1 (a division a fragment)
+    int32_t projective;  // 1: the texture matrix may leave q other than 1 (a division a fragment)
+    int32_t clampBorder; // GLS_CLAMP_S | GLS_CLAMP_T: GL_CLAMP's border drawn by the program
 };
 
 struct Gles2Key {
@@ -37,6 +38,13 @@ void gles2KeyFromState(Gles2Key* key, bool colourArray);
 // The vertex and fragment shader sources for a key in a dialect.
 void gles2Sources(const Gles2Key& key, Gles2Dialect dialect, std::string* vertex,
                   std::string* fragment);
+// GLSL of a function `vec4 <function>(vec2 st)` that samples `sampler` as GL_CLAMP with
+// linear filtering does, on the axes given (GLS_CLAMP_S, GLS_CLAMP_T), while the GL clamps to
+// the edge: the bilinear weight of the texels beyond the edge goes to the border colour
+// (transparent black). `size` names a vec2 uniform holding level 0's size in texels. With
+// no axes, a plain texture2D.
+std::string gles2ClampedFetch(const std::string& function, const std::string& sampler,
+                              const std::string& size, unsigned axes);
 // Compiles and links a key's program in the current context (0 on failure, with the
 // driver's log in `log`). Attribute slots and samplers are set.
 unsigned gles2CompileProgram(const Gles2Key& key, Gles2Dialect dialect, std::string* log);
