@@ -351,7 +351,7 @@ unsigned showFrame(void* user) {
         r->heldDrawn = heldTime != 0.0f;
         redrawWanted = 0;
         renderShowFrame(moment);
-        if (statsOverlayEnabled) brixDrawStatsOverlay(moment.patterns);
+        if (statsOverlayEnabled) brixDrawStatsOverlay(moment.patterns, heldTime != 0.0f);
         if (textOverlayEnabled) brixDrawTextOverlay();
         brixSwapBuffers();
         brixCheckGLError();
