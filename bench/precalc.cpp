@@ -13,6 +13,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -22,9 +23,11 @@
 
 #include "app/app.h"
 #include "app/window.h"
+#include "render/geometry.h"
 #include "render/glext.h"
 #include "mesh/shapes.h"
-#include "render/gl.h"
+#include "render/state.h"
+#include "render/textures.h"
 #include "resources/archive.h"
 #include "resources/boxfilter.h"
 #include "show/content.h"
@@ -124,12 +127,11 @@ void decodeFloor(const std::vector<unsigned char>& bytes, std::vector<unsigned c
 }
 
 void deleteTexture(Texture* t) {
-    GLuint name = t->glName;
-    glDeleteTextures(1, &name);
+    brixDeleteTexture(t->glName);
 }
 
 void deleteMesh(Mesh* m) {
-    glDeleteLists(m->displayList, 1);
+    brixDeleteGeometry(m->displayList);
 }
 
 // The cost of memory touched for the first time (the machine's page faults): every
@@ -151,20 +153,22 @@ Span freshMemoryPerMiB() {
 // The GL side of the JPEG textures alone: level 0 and its chain from a buffer that is
 // already in memory, into new textures of the same sizes.
 Span uploadOnly(const std::vector<std::pair<int, int>>& sizes, std::vector<unsigned char>* warm) {
-    std::vector<GLuint> names(sizes.size());
-    glGenTextures((GLsizei)names.size(), names.data());
+    std::vector<uint32_t> names(sizes.size());
+    for (uint32_t& name : names)
+        name = brixGenTexture();
     size_t largest = 0;
     for (const auto& size : sizes)
         largest = std::max(largest, (size_t)size.first * size.second * 4);
     if (warm->size() < largest) warm->resize(largest, 255);
     Stopwatch watch;
     for (size_t i = 0; i < sizes.size(); i++) {
-        glBindTexture(GL_TEXTURE_2D, names[i]);
+        brixBindTextureObject(names[i]);
         brixBuildBoxMipmaps(sizes[i].first, sizes[i].second, warm->data());
     }
-    glFinish();
+    brixFinish();
     Span span = watch.elapsed();
-    glDeleteTextures((GLsizei)names.size(), names.data());
+    for (uint32_t name : names)
+        brixDeleteTexture(name);
     return span;
 }
 
@@ -176,7 +180,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "precalc: no GL context\n");
         return 1;
     }
-    printf("GL: %s\n", (const char*)glGetString(GL_RENDERER));
+    printf("GL: %s\n", brixDriverRendererName());
 
     std::vector<const JpegItem*> present;
     std::vector<std::vector<unsigned char>> files;
@@ -219,7 +223,7 @@ int main(int argc, char** argv) {
         if (complete) {
             Stopwatch watch;
             buildShowContent();
-            glFinish();
+            brixFinish();
             samples[WHOLE].push_back(watch.elapsed());
             Texture* all[] = {texEnvi,
                               texMarble,
@@ -270,7 +274,7 @@ int main(int argc, char** argv) {
         for (const JpegItem* item : present)
             textures.push_back(brixLoadTexture(item->colour, item->alpha, nullptr,
                                                brixMakeVec3(1, item->scaleT, 1), 0));
-        glFinish();
+        brixFinish();
         samples[TEXTURES].push_back(textureWatch.elapsed());
         std::vector<std::pair<int, int>> sizes;
         storageMiB = 0;
@@ -285,7 +289,7 @@ int main(int argc, char** argv) {
         textures.push_back(brixSolidTexture(16, 16, 255, 255, 255, 255, brixMakeVec3(1, 1, 1), 0));
         TextureArray* chain = brixRenderTargetChain();
         textures.push_back(brixScreenTexture());
-        glFinish();
+        brixFinish();
         samples[GENERATED].push_back(generatedWatch.elapsed());
         for (int i = 0; i < chain->count; i++)
             deleteTexture(&chain->levels[i]);
@@ -295,7 +299,7 @@ int main(int argc, char** argv) {
         meshes.push_back(brixMakeSphere(16, 16, 0));
         meshes.push_back(brixMakeBox(1.0f, 0));
         meshes.push_back(brixMakeGrid(8, 8, brixMakeVec3(20, 20, 20), 0));
-        glFinish();
+        brixFinish();
         samples[SHAPES].push_back(shapesWatch.elapsed());
 
         Stopwatch modelsWatch;
@@ -303,13 +307,13 @@ int main(int argc, char** argv) {
             meshes.push_back(brixCompileMesh(m.faces, m.positions, m.texCoords, nullptr,
                                              m.smoothFaces, m.seamPairs, m.vertexCount, m.faceCount,
                                              m.seamPairCount, 0));
-        glFinish();
+        brixFinish();
         samples[MODELS].push_back(modelsWatch.elapsed());
 
         Stopwatch stepsWatch;
         for (int i = 0; i < 31; i++)
             brixLoadingStep(showLoadingStepTotal());
-        glFinish();
+        brixFinish();
         samples[STEPS].push_back(stepsWatch.elapsed());
 
         for (Texture* t : textures)

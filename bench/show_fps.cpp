@@ -44,11 +44,12 @@
 #include "core/settings.h"
 #include "devtools/overlay.h"
 #include "platform/platform.h"
-#include "render/gl.h"
 #include "render/frame.h"
+#include "render/glerror.h"
 #include "render/glext.h"
 #include "render/passes.h"
 #include "render/renderer.h"
+#include "render/state.h"
 #include "show/content.h"
 #include "show/timeline.h"
 
@@ -101,7 +102,7 @@ void drawFrame(const Section& s, float t) {
     bandLevel[3] = 2.0f;
     beatCount[2] = s.n2;
     renderShowFrameAt(t);
-    glFinish();
+    brixFinish();
     if (frameTerminator) frameTerminator();
     framesDrawn++;
 }
@@ -172,8 +173,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "show_fps: no GL context\n");
         return 1;
     }
-    GLint gotSamples = 0;
-    glGetIntegerv(GL_SAMPLES_ARB, &gotSamples);
+    int gotSamples = brixFramebufferSamples();
     if (samples > 0 && gotSamples < samples)
         fprintf(stderr, "show_fps: asked for %d samples, got %d\n", samples, gotSamples);
     if (trace) {
@@ -255,7 +255,7 @@ int main(int argc, char** argv) {
                    cpu[0][k].size(), f, s, f > 0 ? s / f : 0.0, fw > 0 ? 1000.0 / fw : 0.0,
                    sw > 0 ? 1000.0 / sw : 0.0);
         }
-        return glGetError() == GL_NO_ERROR ? 0 : 1;
+        return brixTakeGLError() == 0 ? 0 : 1;
     }
     printf("%-16s %7s %9s %9s %8s\n", "section", "frames", "cpu ms", "wall ms", "fps");
     for (int k = 0; k < sectionCount; k++) {
@@ -264,5 +264,5 @@ int main(int argc, char** argv) {
         printf("%-16s %7zu %9.2f %9.2f %8.1f\n", sections[k].name, cpu[0][k].size(),
                median(cpu[0][k]), w, w > 0 ? 1000.0 / w : 0.0);
     }
-    return glGetError() == GL_NO_ERROR ? 0 : 1;
+    return brixTakeGLError() == 0 ? 0 : 1;
 }

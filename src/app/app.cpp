@@ -194,19 +194,39 @@ void brixWantRedraw() {
     redrawWanted = 1;
 }
 
+// The last size applied was past the GL's limits: said once on the way past them, not at
+// every step of a drag.
+static int pastLimits = 0;
+
 // The screen size, the aspect where it follows the window, and the screen-sized textures
 // for the window's new size.
 static void applyResize() {
     int width = resizedWidth, height = resizedHeight;
     resizedWidth = resizedHeight = 0;
-    if (width <= 0 || (width == screenWidth && height == screenHeight)) return;
-    // Past the GL's limits the picture keeps the size it has, in the window's lower left:
-    // a window that large cannot be drawn whole anyway.
+    if (width <= 0 || (width == brixWindowPixelWidth() && height == brixWindowPixelHeight()))
+        return;
+    // Past the GL's limits the screen is the largest size the GL draws, in the window's
+    // middle with black around it: as much of the window as can be drawn.
+    GLSizeLimits limits = brixGLSizeLimits();
+    int drawnWidth = width, drawnHeight = height;
     char why[256];
-    if (!brixScreenFits(brixGLSizeLimits(), width, height, why, (int)sizeof why)) return;
-    screenWidth = width;
-    screenHeight = height;
-    if (aspectFollowsWindow) brixSetAspect(brixWindowAspect(width, height));
+    int fits = brixScreenFits(limits, width, height, why, (int)sizeof why);
+    if (!fits) {
+        brixLargestScreen(limits, &drawnWidth, &drawnHeight);
+        if (!pastLimits)
+            fprintf(stderr, "%s: a window of %s; the show draws %dx%d of it, in its middle\n",
+                    brixCaption(), why, drawnWidth, drawnHeight);
+    }
+    pastLimits = !fits;
+    windowPixelWidth = width;
+    windowPixelHeight = height;
+    screenX = (width - drawnWidth) / 2;
+    screenY = (height - drawnHeight) / 2;
+    if (drawnWidth == screenWidth && drawnHeight == screenHeight) return;
+    screenWidth = drawnWidth;
+    screenHeight = drawnHeight;
+    // The drawn screen's shape: a window cut to the limits keeps the picture round.
+    if (aspectFollowsWindow) brixSetAspect(brixWindowAspect(drawnWidth, drawnHeight));
     brixSetScreenTextureSize();
     brixResizeScreenTextures(texScreen, renderTargets);
 }
@@ -351,7 +371,7 @@ unsigned showFrame(void* user) {
         r->heldDrawn = heldTime != 0.0f;
         redrawWanted = 0;
         renderShowFrame(moment);
-        if (statsOverlayEnabled) brixDrawStatsOverlay(moment.patterns);
+        if (statsOverlayEnabled) brixDrawStatsOverlay(moment.patterns, heldTime != 0.0f);
         if (textOverlayEnabled) brixDrawTextOverlay();
         brixSwapBuffers();
         brixCheckGLError();

@@ -156,7 +156,7 @@ const ShowOptionInfo showOptionTable[] = {
     {"--fullscreen", nullptr, "run full screen (the default)", applyFullScreen, 1},
     {"--mode", "WxH", "display mode (full screen) or window size; default the dialog's choice",
      applyMode, 1},
-    {"--aspect", "4:3|16:10|16:9", "shape of the monitor (default 4:3; 16:9 for a recording)",
+    {"--aspect", "4:3|16:10|16:9", "shape of the monitor (default 4:3; a recording's own shape)",
      applyAspect, 0},
     {"--loop", nullptr, "play the music again and again", applyLoop, 1},
     {"--no-fsaa", nullptr, "no multisample antialiasing", applyNoFsaa, 1},

@@ -77,7 +77,7 @@ void brixCaptureFrame() {
     int rowBytes = (screenWidth * 3 + 3) & ~3; // GL's default pack alignment of 4
     uint32_t imageSize = (uint32_t)rowBytes * (uint32_t)screenHeight;
     std::vector<unsigned char> file(54 + imageSize, 0);
-    brixReadPixels(0, 0, screenWidth, screenHeight, 3, 4, file.data() + 54);
+    brixReadPixels(screenX, screenY, screenWidth, screenHeight, 3, 4, file.data() + 54);
     for (int y = 0; y < screenHeight; y++) {
         unsigned char* p = file.data() + 54 + (size_t)y * rowBytes;
         for (int x = 0; x < screenWidth; x++, p += 3) {

@@ -4,6 +4,8 @@
 
 int screenWidth = 640;
 int screenHeight = 480;
+int screenX = 0, screenY = 0;
+int windowPixelWidth = 0, windowPixelHeight = 0;
 int fullScreen = 1;
 int loopMusic = 0;
 int fsaaEnabled = 0;
@@ -13,6 +15,14 @@ float aspectFactor = 0.75f;
 int screenTexWidth = 0;
 int screenTexHeight = 0;
 int showStarted = 0;
+
+int brixWindowPixelWidth() {
+    return windowPixelWidth > screenX + screenWidth ? windowPixelWidth : screenX + screenWidth;
+}
+
+int brixWindowPixelHeight() {
+    return windowPixelHeight > screenY + screenHeight ? windowPixelHeight : screenY + screenHeight;
+}
 
 void brixSetAspect(float ratio) {
     aspectRatio = ratio;

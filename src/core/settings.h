@@ -4,6 +4,12 @@
 
 extern int screenWidth;
 extern int screenHeight;
+// Where the screen lies in its window: the window is the screen, unless the window was made
+// larger than the GL draws; then the screen is the largest size the GL draws, its lower-left
+// corner at (screenX, screenY) so that it is centred, and the window around it
+// (windowPixelWidth x windowPixelHeight; 0: the screen's own size) is black.
+extern int screenX, screenY;
+extern int windowPixelWidth, windowPixelHeight;
 extern int fullScreen;
 extern int loopMusic;
 extern int fsaaEnabled;
@@ -18,6 +24,9 @@ extern int screenTexHeight;
 // Raised once the show runs; from then on the loading bar no longer draws.
 extern int showStarted;
 
+// The whole window's size in pixels: at least the screen and its corner.
+int brixWindowPixelWidth();
+int brixWindowPixelHeight();
 // Sets aspectRatio and aspectFactor from a monitor aspect ratio.
 void brixSetAspect(float ratio);
 // The size in pixels of the 16:9 picture on the screen, unrounded: the screen's width by

@@ -59,7 +59,8 @@ Texture* textTexture = nullptr;
 static char printBuffer[8000];
 
 static double previousClock = 0.0;
-static int framesTimed = 0;
+static int clockRunning = 0; // previousClock is the last running frame's
+static int ratesSummed = 0;
 static double lastRate = 0.0;
 static double rateSum = 0.0;
 static double averageRate = 0.0;
@@ -156,24 +157,33 @@ static void drawPanel(Texture* texture, unsigned char* canvas, bool top) {
     brixEnd();
 }
 
-void brixDrawStatsOverlay(float time) {
+void brixDrawStatsOverlay(float time, int held) {
     FramebufferBits bits = brixFramebufferBits();
     int depth = bits.depth, red = bits.red, green = bits.green, blue = bits.blue;
     int alpha = bits.alpha, stencil = bits.stencil;
 
-    double now = sysMilliseconds();
-    if (framesTimed > 0) {
-        lastRate = 1000.0 / (float)(now - previousClock);
-        rateSum += lastRate;
-        averageRate = rateSum / framesTimed;
+    // A held picture has no rate of its own, and the frame after it is timed from itself
+    // on, not across the hold.
+    if (held) {
+        clockRunning = 0;
+    } else {
+        double now = sysMilliseconds();
+        if (clockRunning) {
+            lastRate = 1000.0 / (float)(now - previousClock);
+            rateSum += lastRate;
+            averageRate = rateSum / ++ratesSummed;
+        }
+        previousClock = now;
+        clockRunning = 1;
     }
-    previousClock = now;
-    framesTimed++;
 
     char line[STATS_LINE];
     snprintf(line, sizeof line, "time: %5.2f  row:%i", time, (int)floor(fmod(time, 1.0) * 64.0));
     printLine(statsCanvas, &statsLineCount, &statsFrame, line);
-    snprintf(line, sizeof line, "fps: %6.4f avg:%6.4f", lastRate, averageRate);
+    if (held)
+        snprintf(line, sizeof line, "fps: held");
+    else
+        snprintf(line, sizeof line, "fps: %6.4f avg:%6.4f", lastRate, averageRate);
     printLine(statsCanvas, &statsLineCount, &statsFrame, line);
     snprintf(line, sizeof line, "vc:%i pc:%i", frameVertexCount, framePolygonCount);
     printLine(statsCanvas, &statsLineCount, &statsFrame, line);

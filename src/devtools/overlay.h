@@ -13,7 +13,10 @@ extern Texture* statsTexture;
 extern Texture* textTexture;
 
 void brixInitOverlay();
-void brixDrawStatsOverlay(float time);
+// The statistics of the frame just drawn at `time` (patterns). With `held` set the picture is
+// held (drawn once, then left on screen): "held" stands in place of the frame rate, and the
+// time it stays held counts in no rate.
+void brixDrawStatsOverlay(float time, int held);
 void brixDrawTextOverlay();
 void brixOverlayPrint(const char* text);
 void brixOverlayPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/dialog.h"
 #include "record/encode.h"
 #include "audio/music.h"
 #include "audio/reader.h"
@@ -180,7 +181,8 @@ const RecordOptionInfo recordOptionTable[] = {
     {"--frames", "DIR", "record numbered PNG pictures into DIR instead of a video", applyFrames},
     {"--size", "WxH", "size of the recording (default 1920x1080)", applySize},
     {"--fps", "N", "frames a second of the recording (default 60)", applyFps},
-    {"--aspect", "4:3|16:10|16:9", "screen shape the picture is letterboxed into (default 16:9)",
+    {"--aspect", "4:3|16:10|16:9",
+     "screen shape the picture is letterboxed into (default: the size's own, square pixels)",
      applyAspect},
     {"--from", "S", "start at S seconds of music (default 0)", applyFrom},
     {"--to", "S", "end at S seconds of music (default: the end)", applyTo},
@@ -499,7 +501,10 @@ int recordPrepare(const RecordOptions& o) {
         fprintf(stderr, "sorven02: --size: %s\n", why);
         return 0;
     }
-    if (!brixOpenHeadless(o.width, o.height, o.aspect)) {
+    // Without --aspect the pixels are square, as a player shows them and as in a window of
+    // the same size: bars above and below a size taller than 16:9, beside a wider one.
+    float aspect = o.aspect > 0.0f ? o.aspect : brixWindowAspect(o.width, o.height);
+    if (!brixOpenHeadless(o.width, o.height, aspect)) {
         fprintf(stderr, "sorven02: no GL context of %dx%d for the recording\n", o.width, o.height);
         return 0;
     }

@@ -9,9 +9,11 @@ struct RecordOptions {
     const char* framesDir = nullptr; // --frames DIR: numbered PNGs instead of a video
     int width = 1920, height = 1080;
     int fps = 60;
-    float aspect = 16.0f / 9.0f; // of the screen the picture is letterboxed into
-    double from = 0.0;           // seconds of music
-    double to = -1.0;            // seconds of music; negative: to the end
+    // Of the screen the picture is letterboxed into; 0: the size's own (square pixels, as
+    // a player shows them), which is 16:9 at the default size.
+    float aspect = 0.0f;
+    double from = 0.0; // seconds of music
+    double to = -1.0;  // seconds of music; negative: to the end
     int crf = 20;
     int overwrite = 0; // --overwrite: the pictures a --frames folder holds are replaced
 };

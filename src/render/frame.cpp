@@ -23,13 +23,13 @@ void brixOutputViewport(int* x, int* y, int* width, int* height) {
     if (aspectFactor > 1.0f) {
         // Wider than 16:9 (a window's own shape): bars beside the picture instead.
         *width = (int)brixPictureWidth();
-        *x = (screenWidth - *width) / 2;
-        *y = 0;
+        *x = screenX + (screenWidth - *width) / 2;
+        *y = screenY;
         *height = screenHeight;
         return;
     }
-    *x = 0;
-    *y = (int)((1.0f - aspectFactor) * screenHeight * 0.5);
+    *x = screenX;
+    *y = screenY + (int)((1.0f - aspectFactor) * screenHeight * 0.5);
     *width = screenWidth;
     *height = (int)(screenHeight * aspectFactor);
 }

@@ -22,7 +22,11 @@ const char* brixGLErrorName(unsigned error) {
     }
 }
 
+unsigned brixTakeGLError() {
+    return (unsigned)glGetError();
+}
+
 void brixCheckGLError() {
-    GLenum error = glGetError();
+    unsigned error = brixTakeGLError();
     if (error != GL_NO_ERROR) brixFatal(brixGLErrorName(error));
 }

@@ -54,6 +54,25 @@ int brixScreenFits(const GLSizeLimits& l, int width, int height, char* why, int 
     return 1;
 }
 
+// The longest side up to `side` that fits a viewport limit, the renderbuffer limit and, as
+// a screen texture's side (rounded up to a power of two where it must be), the texture
+// size.
+static int largestSide(const GLSizeLimits& l, int side, int viewport) {
+    if (side > viewport) side = viewport;
+    if (l.renderbufferSize > 0 && side > l.renderbufferSize) side = l.renderbufferSize;
+    if (brixPow2Size(side) > l.textureSize) {
+        side = l.textureSize;
+        while (side > 1 && brixPow2Size(side) > l.textureSize)
+            side = brixPow2Size(side) / 2;
+    }
+    return side;
+}
+
+void brixLargestScreen(const GLSizeLimits& l, int* width, int* height) {
+    *width = largestSide(l, *width, l.viewportWidth);
+    *height = largestSide(l, *height, l.viewportHeight);
+}
+
 int brixWindowFramebufferReady(char* why, int whySize) {
     while (glGetError() != GL_NO_ERROR) {
     }

@@ -15,6 +15,9 @@ GLSizeLimits brixGLSizeLimits();
 // buffer limits, its power-of-two screen textures within the texture size. 1 when it fits;
 // else 0 with a message naming the limit in `why`.
 int brixScreenFits(const GLSizeLimits& limits, int width, int height, char* why, int whySize);
+// The largest screen within width x height that fits (brixScreenFits), each side cut to
+// what the limits allow it.
+void brixLargestScreen(const GLSizeLimits& limits, int* width, int* height);
 
 // Whether the current context's window framebuffer is there to draw into and read back.
 // A driver that cannot allocate the buffers of a window within its limits (a software

@@ -114,20 +114,22 @@ void brixCopyToTextureFrom(const Texture* tex, int x, int y) {
 void brixClearOutsideViewport(int depth) {
     int x, y, width, height;
     brixOutputViewport(&x, &y, &width, &height);
-    // Two rectangles cover the rest: beside and above a target's corner area, below and
-    // above the window's letterboxed band, left and right of a pillarboxed one.
-    int rects[2][4];
+    // Beside and above a target's corner area; in the window, left and right of the
+    // picture and then below and above it: the letterbox's bars, and the black around a
+    // screen smaller than its window. Empty ones are skipped.
+    int rects[4][4];
     if (currentTarget) {
-        int rects0[2][4] = {{width, 0, screenWidth - width, screenHeight},
-                            {0, height, width, screenHeight - height}};
-        memcpy(rects, rects0, sizeof rects);
-    } else if (x > 0) {
-        int rects0[2][4] = {{0, 0, x, screenHeight},
-                            {x + width, 0, screenWidth - x - width, screenHeight}};
+        int rects0[4][4] = {{width, 0, screenWidth - width, screenHeight},
+                            {0, height, width, screenHeight - height},
+                            {0, 0, 0, 0},
+                            {0, 0, 0, 0}};
         memcpy(rects, rects0, sizeof rects);
     } else {
-        int rects0[2][4] = {{0, 0, screenWidth, y},
-                            {0, y + height, screenWidth, screenHeight - y - height}};
+        int w = brixWindowPixelWidth(), h = brixWindowPixelHeight();
+        int rects0[4][4] = {{0, 0, x, h},
+                            {x + width, 0, w - x - width, h},
+                            {x, 0, width, y},
+                            {x, y + height, width, h - y - height}};
         memcpy(rects, rects0, sizeof rects);
     }
     glsPushState();

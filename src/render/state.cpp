@@ -130,6 +130,17 @@ FramebufferBits brixFramebufferBits() {
     return {v[0], v[1], v[2], v[3], v[4], v[5]};
 }
 
+int brixFramebufferSamples() {
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    return samples;
+}
+
+const char* brixDriverRendererName() {
+    const char* name = (const char*)glGetString(GL_RENDERER);
+    return name ? name : "";
+}
+
 int brixMaxTextureSize() {
     GLint side = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);

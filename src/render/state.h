@@ -82,9 +82,15 @@ struct FramebufferBits {
     int red, green, blue, alpha, depth, stencil;
 };
 FramebufferBits brixFramebufferBits();
+// Samples a pixel of the framebuffer drawn into: 0 without multisampling.
+int brixFramebufferSamples();
+// The driver's name for the renderer it draws with (such as "llvmpipe (LLVM 15.0.6, 256
+// bits)"); "" without a context.
+const char* brixDriverRendererName();
 int brixMaxTextureSize(); // 0 without a context
 int brixTextureUnitCount();
 // Reads width x height pixels from the framebuffer, rows bottom first, 3 (RGB) or 4 (RGBA)
 // bytes a pixel, each row starting at a multiple of rowAlignment (1, 2, 4 or 8) bytes.
 void brixReadPixels(int x, int y, int width, int height, int channels, int rowAlignment, void* out);
+// Returns once the GL has done everything asked of it so far.
 void brixFinish();

@@ -194,8 +194,9 @@ TEST(Options, RecorderOptionsMakeARecordingThatSharesTheAspect) {
     EXPECT_STREQ(p.options.record.output, "x.mkv");
     EXPECT_EQ(p.options.record.width, 320);
     EXPECT_FLOAT_EQ(p.options.record.aspect, 4.0f / 3.0f);
-    // Without --aspect a recording keeps its own default, 16:9; the show keeps 4:3.
-    EXPECT_FLOAT_EQ(parse({"--record", "x.mp4"}).options.record.aspect, 16.0f / 9.0f);
+    // Without --aspect a recording keeps its own default, its size's shape (0); the show
+    // keeps 4:3.
+    EXPECT_FLOAT_EQ(parse({"--record", "x.mp4"}).options.record.aspect, 0.0f);
     EXPECT_EQ(parse({"--aspect", "16:10"}).options.recording, 0);
 
     struct Case {

@@ -64,7 +64,7 @@ TEST_F(Overlay, ANewFrameStartsAtTheFirstLine) {
 }
 
 TEST_F(Overlay, StatsLinesShowTimeAndRow) {
-    brixDrawStatsOverlay(3.75f);
+    brixDrawStatsOverlay(3.75f, 0);
     EXPECT_EQ(statsLineCount, 6);
     // The first line must read exactly as this one prints, the last names the renderer.
     const size_t line = 128 * 9 * 4;
@@ -77,6 +77,22 @@ TEST_F(Overlay, StatsLinesShowTimeAndRow) {
     EXPECT_EQ(memcmp(first, textCanvas, sizeof first), 0);
     EXPECT_EQ(memcmp(last, (const unsigned char*)textCanvas + line, sizeof last), 0);
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+// A held picture is drawn once: a frame rate there would be that of the last frame before
+// the hold, shown for as long as it lasts.
+TEST_F(Overlay, AHeldPictureSaysHeldInPlaceOfTheFrameRate) {
+    const size_t line = 128 * 9 * 4;
+    unsigned char rates[2][line];
+    for (int held = 0; held < 2; held++) {
+        brixBeginFrame(&colorBlack);
+        brixDrawStatsOverlay(3.75f, held);
+        memcpy(rates[held], (const unsigned char*)statsCanvas + line, line);
+    }
+    brixBeginFrame(&colorBlack);
+    brixOverlayPrint("fps: held");
+    EXPECT_EQ(memcmp(rates[1], textCanvas, line), 0);
+    EXPECT_NE(memcmp(rates[0], textCanvas, line), 0);
 }
 
 TEST_F(Overlay, UploadKeepsTheCanvasForLaterFrames) {

@@ -2,9 +2,11 @@
 # window's own shape, bars above and below a window taller than 16:9 and beside a wider
 # one, so a 640 x 360 window shows it on all its rows and columns (no bars, no stretch);
 # with --aspect 4:3 the monitor's shape stands and the picture is a 640 x 270 band. A
-# window resized by the user is filled the same way at its new size. Measured on frames of
-# the show in the window alone; any level above black counts as picture (the bars are
-# cleared to exact black).
+# window resized by the user is filled the same way at its new size; resized past what the
+# GL draws (a driver with smaller limits, through $HIDE_GL), the largest size it draws is
+# filled that way in the window's middle, black around it, and one line names the limit.
+# Measured on frames of the show in the window alone; any level above black counts as
+# picture (the bars are cleared to exact black).
 . "$(dirname "$0")/program_lib.sh"
 
 # The rows "FIRST LAST" of the picture in a W x H window ($2, $3) over ten frames, and its
@@ -37,11 +39,16 @@ picture_extent() {
     echo "$top $bottom $left $right"
 }
 
-# The window's size, its size after a resize ("-": none), the options, and the picture's
-# rows top..bottom and columns left..right in the final size.
-while IFS='|' read -r size resized args want; do
+# The window's size, its size after a resize ("-": none), the GL's limit ("-": its own),
+# the options, the picture's rows top..bottom and columns left..right in the final size,
+# and what stderr says then ("-": nothing asked).
+while IFS='|' read -r size resized limit args want says; do
     read -r -a SHOW_ARGS <<<"--no-dialog --windowed --mode $size --no-fsaa $args"
-    start_show
+    if [ "$limit" = - ]; then
+        start_show
+    else
+        start_show LD_PRELOAD="$HIDE_GL" "$limit"
+    fi
     win=$(wait_window '^SORVEN 02$' 60) || fail "no show window"
     final=$size
     if [ "$resized" != - ]; then
@@ -55,20 +62,28 @@ while IFS='|' read -r size resized args want; do
     got=$(picture_extent "$win" ${final/x/ })
     name=window-$size
     [ "$resized" != - ] && name+=-to-$resized
+    [ "$limit" != - ] && name+=-limit-${limit##*=}
     name+=${args:+-${args//[ :-]/}}
     convert "$WORK/frame.ppm" "$SHOTS/$name.png" 2>/dev/null
     xdotool key --window "$win" Escape
     code=$(wait_exit 30)
     [ "$code" = 0 ] || fail "exit code $code after Escape"
-    [ "$got" = "$want" ] || fail "$size $resized '$args': picture rows and columns $got, expected $want"
-    echo "window $size $resized $args: picture rows and columns $got"
+    [ "$got" = "$want" ] || fail "$size $resized $limit '$args': picture rows and columns $got, expected $want"
+    if [ "$says" != - ]; then
+        grep -q -- "$says" "$WORK/show.err" || fail "stderr lacks: $says"
+        [ "$(grep -c "larger than this GL draws" "$WORK/show.err")" = 1 ] ||
+            fail "not one line on the limit"
+    fi
+    echo "window $size $resized $limit $args: picture rows and columns $got"
 done <<'CASES'
-640x360|-||0 359 0 639
-640x480|-||60 419 0 639
-800x360|-||0 359 80 719
-640x360|-|--aspect 4:3|45 314 0 639
-640x360|800x360||0 359 80 719
-640x360|640x480||60 419 0 639
-640x360|800x360|--aspect 4:3|45 314 0 799
-640x360|800x360|--renderer shader|0 359 80 719
+640x360|-|-||0 359 0 639|-
+640x480|-|-||60 419 0 639|-
+800x360|-|-||0 359 80 719|-
+640x360|-|-|--aspect 4:3|45 314 0 639|-
+640x360|800x360|-||0 359 80 719|-
+640x360|640x480|-||60 419 0 639|-
+640x360|800x360|-|--aspect 4:3|45 314 0 799|-
+640x360|800x360|-|--renderer shader|0 359 80 719|-
+640x360|800x480|BRIX_GL_MAX_VIEWPORT=700||44 436 50 749|^SORVEN 02: a window of 800x480 is larger than this GL draws (GL_MAX_VIEWPORT_DIMS 700x700); the show draws 700x480 of it, in its middle$
+640x360|800x480|BRIX_GL_MAX_VIEWPORT=700|--renderer shader|44 436 50 749|(GL_MAX_VIEWPORT_DIMS 700x700)
 CASES

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -323,6 +324,58 @@ TEST(Record, FramesAsNumberedPictures) {
         };
         EXPECT_EQ(be32(16), 64) << name;
         EXPECT_EQ(be32(20), 36) << name;
+    }
+}
+
+// A player shows a recording with square pixels, as a window is: without --aspect the
+// 16:9 picture keeps its shape, with black bars above and below a size taller than 16:9
+// and beside a wider one; with --aspect the named screen shape stands, as for a monitor.
+// Measured on the pictures of --frames (lossless), where the bars are exact black and any
+// other level is picture.
+TEST(Record, ThePictureKeepsItsShapeWithBarsWhereTheSizeDiffers) {
+    struct Case {
+        const char* options;
+        int width, height;
+        int top, bottom, left, right; // the picture's rows and columns, top row 0
+    } cases[] = {
+        {"--size 800x360", 800, 360, 0, 359, 80, 719},
+        {"--size 320x240", 320, 240, 30, 209, 0, 319},
+        {"--size 320x180", 320, 180, 0, 179, 0, 319},
+        {"--size 320x180 --aspect 4:3", 320, 180, 23, 157, 0, 319},
+        {"--size 800x360 --aspect 16:9", 800, 360, 0, 359, 0, 799},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        std::string dir = outPath("shape");
+        fs::remove_all(dir);
+        Result r = record("--frames " + dir + " " + c.options + " --fps 10 --from 40 --to 40.3");
+        ASSERT_EQ(r.code, 0) << r.err;
+        int top = c.height, bottom = -1, left = c.width, right = -1;
+        for (int i = 0; i < 3; i++) {
+            char name[32];
+            snprintf(name, sizeof name, "/%06d.png", i);
+            std::string raw = outPath("shape.rgb");
+            run("ffmpeg -v error -y -i " + dir + name + " -f rawvideo -pix_fmt rgb24 " + raw);
+            std::vector<unsigned char> rgb = readRaw(raw);
+            ASSERT_EQ(rgb.size(), (size_t)c.width * c.height * 3) << name;
+            for (int y = 0; y < c.height; y++)
+                for (int x = 0; x < c.width; x++) {
+                    const unsigned char* p = &rgb[((size_t)y * c.width + x) * 3];
+                    if (!(p[0] | p[1] | p[2])) continue;
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        }
+        std::string shot = outPath(std::string("shape-") + std::to_string(c.width) + "x" +
+                                   std::to_string(c.height) +
+                                   (strstr(c.options, "--aspect") ? "-aspect" : "") + ".png");
+        fs::copy_file(dir + "/000000.png", shot, fs::copy_options::overwrite_existing);
+        EXPECT_EQ(top, c.top);
+        EXPECT_EQ(bottom, c.bottom);
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(right, c.right);
     }
 }
 

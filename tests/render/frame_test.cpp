@@ -2,7 +2,9 @@
 
 #include "app/app.h"
 #include "devtools/overlay.h"
+#include "core/settings.h"
 #include "render/camera.h"
+#include "render/passes.h"
 #include "render/state.h"
 #include "render/texunit.h"
 #include "render_fixture.h"
@@ -75,6 +77,50 @@ TEST_F(FrameTest, OutputViewportLetterboxesTheWindowAndFitsTargets) {
         brixClearFrame(&colorBlack);
         expectViewport(c.expected);
     }
+}
+
+// A window larger than the GL draws holds a smaller screen in its middle: the picture is
+// letterboxed within that screen, and clearing around the picture blackens the whole rest
+// of the window, not just the screen's bars.
+TEST_F(FrameTest, AScreenSmallerThanItsWindowIsDrawnInItsMiddleWithBlackAround) {
+    const int savedW = screenWidth, savedH = screenHeight;
+    screenWidth = 480;
+    screenHeight = 360;
+    screenX = 80;
+    screenY = 60;
+    windowPixelWidth = 640;
+    windowPixelHeight = 480;
+    testSetAspect(4.0f / 3.0f); // the screen's own shape: a 480 x 270 band
+    fillWindow({255, 255, 255, 255});
+    strayViewport();
+    brixSetViewport();
+    expectViewport({80, 105, 480, 270});
+    brixClearOutsideViewport(1);
+    struct Probe {
+        const char* where;
+        int x, y;
+        bool picture;
+    } probes[] = {
+        {"window's lower-left corner", 0, 0, false},
+        {"window's upper-right corner", 639, 479, false},
+        {"left of the screen", 79, 240, false},
+        {"right of the screen", 560, 240, false},
+        {"below the screen", 320, 59, false},
+        {"the screen's bar below the band", 320, 104, false},
+        {"the screen's bar above the band", 320, 375, false},
+        {"the band's lower-left pixel", 80, 105, true},
+        {"the band's upper-right pixel", 559, 374, true},
+    };
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(p.where);
+        int level = p.picture ? 255 : 0;
+        EXPECT_TRUE(pixelNear(readPixel(p.x, p.y), {level, level, level, level}, 0));
+    }
+    screenWidth = savedW;
+    screenHeight = savedH;
+    screenX = screenY = 0;
+    windowPixelWidth = windowPixelHeight = 0;
+    testSetAspect(4.0f / 3.0f);
 }
 
 struct FlagCase {

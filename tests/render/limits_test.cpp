@@ -41,6 +41,35 @@ TEST(GLSizeLimits, ScreenFitsNamesTheLimitItPasses) {
     npotSupported = saved;
 }
 
+// A window past the limits is drawn at the largest screen that fits: each side cut to the
+// tightest limit on it, which then fits, and sides within every limit left as they are.
+TEST(GLSizeLimits, TheLargestScreenCutsEachSideToItsTightestLimit) {
+    int saved = npotSupported;
+    npotSupported = 0;
+    struct Case {
+        GLSizeLimits limits;
+        int width, height;
+        int wantWidth, wantHeight;
+    } cases[] = {
+        {{2560, 2560, 8192, 8192}, 3000, 600, 2560, 600},
+        {{8192, 4096, 8192, 8192}, 9000, 5000, 8192, 4096},
+        {{16384, 16384, 16384, 8192}, 9000, 9000, 8192, 8192},
+        // Screen textures are powers of two: 5000 would need 8192.
+        {{16384, 16384, 4096, 0}, 5000, 1000, 4096, 1000},
+        {{16384, 16384, 8192, 0}, 1920, 1080, 1920, 1080},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        int w = c.width, h = c.height;
+        brixLargestScreen(c.limits, &w, &h);
+        EXPECT_EQ(w, c.wantWidth);
+        EXPECT_EQ(h, c.wantHeight);
+        char why[256] = "";
+        EXPECT_EQ(brixScreenFits(c.limits, w, h, why, (int)sizeof why), 1) << why;
+    }
+    npotSupported = saved;
+}
+
 // A real context reports limits a recording can use.
 TEST(GLSizeLimits, AContextReportsItsLimits) {
     ASSERT_TRUE(testOpenGL());

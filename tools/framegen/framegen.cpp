@@ -30,8 +30,9 @@
 #include "audio/spectrum.h"
 #include "devtools/overlay.h"
 #include "platform/platform.h"
-#include "render/gl.h"
+#include "render/glerror.h"
 #include "render/renderer.h"
+#include "render/state.h"
 #include "resources/archive.h"
 #include "show/content.h"
 #include "show/timeline.h"
@@ -233,12 +234,10 @@ int main(int argc, char** argv) {
             brixOverlayPrintf("  %.1f %.1f", bandLevel[2], bandLevel[3]);
             brixDrawTextOverlay();
         }
-        glFinish();
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
-        GLenum error = glGetError();
-        if (error != GL_NO_ERROR)
-            fprintf(stderr, "framegen: GL error 0x%x at t=%g\n", error, m.time);
+        brixFinish();
+        brixReadPixels(0, 0, width, height, 4, 1, frame.data());
+        unsigned error = brixTakeGLError();
+        if (error != 0) fprintf(stderr, "framegen: GL error 0x%x at t=%g\n", error, m.time);
         printf("t=%.3f N2=%d levels %.3f %.3f %.3f %.3f", m.time, beatCount[2], bandLevel[0],
                bandLevel[1], bandLevel[2], bandLevel[3]);
         light[n] = measureLight(frame);

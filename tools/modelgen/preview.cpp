@@ -23,8 +23,8 @@
 #include "mesh/mesh.h"
 #include "render/camera.h"
 #include "render/frame.h"
-#include "render/gl.h"
 #include "render/glext.h"
+#include "render/state.h"
 #include "render/texunit.h"
 #include "show/content.h"
 #include "show/scene_common.h"
@@ -141,15 +141,15 @@ int main(int argc, char** argv) {
     brixApplyCamera(&cam);
     for (const Step& s : steps) {
         if (s.kind == kRotate)
-            glRotatef(s.a, s.x, s.y, s.z);
+            brixRotatef(s.a, s.x, s.y, s.z);
         else if (s.kind == kTranslate)
-            glTranslatef(s.x, s.y, s.z);
+            brixTranslatef(s.x, s.y, s.z);
         else
-            glScalef(s.x, s.y, s.z);
+            brixScalef(s.x, s.y, s.z);
     }
     if (fogEnd > 0) brixSetFog(&colorBlack, fogStart, fogEnd);
     if (sphereMap) {
-        glColor4f(0.5f, 0.5f, 0.5f, 1.0f);
+        brixColor4f(0.5f, 0.5f, 0.5f, 1.0f);
         brixBindTexture(texEnvi, BRIX_TU_SPHERE_MAP);
         brixDrawMesh(*m.mesh, BRIX_RF_BLEND_SCREEN | BRIX_RF_NO_DEPTH_WRITE | BRIX_RF_NO_CULL);
     } else {
@@ -172,11 +172,10 @@ int main(int argc, char** argv) {
                        combine[0], combine[1], combine[2]);
         brixDrawMesh(*m.mesh, 0);
     }
-    glFinish();
+    brixFinish();
 
     std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    brixReadPixels(0, 0, width, height, 3, 1, pixels.data());
     if (!writePng(outPath, pixels.data(), width, height, 3, true)) {
         std::fprintf(stderr, "modelpreview: cannot write %s\n", outPath);
         return 1;
