@@ -72,12 +72,10 @@ static bool contextHasGlsl(char* why, int whySize) {
 }
 
 // A compatibility context applies its alpha test to a program's fragments too, as a
-// fragment operation: the programs test alpha themselves, so the GL's own stays off.
+// fragment operation: the state programs set it from the record as they are made current.
 static void enterShaderBackend() {
     glsSendsFixedState = false;
-#ifndef __EMSCRIPTEN__ // WebGL has no alpha test to leave off
-    glDisable(GL_ALPHA_TEST);
-#endif
+    gles2ProgramUnbound();
 }
 
 void brixSelectRenderer() {

@@ -4,10 +4,12 @@
 #include "render/texunit.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "render/frame.h"
 #include "render/immediate.h"
+#include "render/passes.h"
 #include "render/renderer.h"
 #include "render/state.h"
 #include "render_fixture.h"
@@ -271,6 +273,50 @@ TEST_P(UnitPixels, CoordinateGenerationFollowsTheFlags) {
         texGenPlaneT[i] = t[i];
     }
     glDeleteTextures(1, &tex.glName);
+}
+
+// The alpha test an alpha-blended draw switches on lasts to the end of the frame: with
+// blending off it still drops fragments of alpha 0, whatever was drawn in between (the
+// shader backend leaves the test to the GL where the GL has one, and draws its own fused
+// passes without it).
+TEST_P(UnitPixels, AlphaTestOutlivesTheBlendingThatSetIt) {
+    static const float noShift[1][2] = {{0.0f, 0.0f}};
+    const Texture* tex = &white;
+    struct Case {
+        const char* between;
+        std::function<void()> draw;
+    } cases[] = {
+        {"nothing", [] {}},
+        {"a fused pass",
+         [tex] {
+             int lean = brixLeanPasses;
+             brixLeanPasses = 1;
+             brixDrawTapsFused(tex, nullptr, noShift, 1, 1.0f, 1);
+             brixLeanPasses = lean;
+         }},
+        {"a turn of the other backend",
+         [] {
+             int shader = brixShaderRendererActive();
+             brixSwitchRenderer(!shader);
+             brixBegin2D(0);
+             brixSwitchRenderer(shader);
+         }},
+    };
+    const int alpha = brixFramebufferBits().alpha > 0 ? 128 : 255;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.between);
+        fillWindow({200, 0, 0, 255});
+        brixBeginFrame(nullptr);
+        brixBegin2D(BRIX_RF_BLEND_ALPHA);
+        brixBindTexture(&white, 0);
+        drawAndRead(0, 0, 1, 1);
+        c.draw();
+        brixBegin2D(0);
+        brixBindTexture(&white, 0);
+        Rgba before = readPixel(320, 240);
+        EXPECT_TRUE(pixelNear(drawAndRead(0, 1, 0, 0), before, 0));
+        EXPECT_TRUE(pixelNear(drawAndRead(0, 1, 0, 0.5f), {0, 255, 0, alpha}, 1));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, UnitPixels, ::testing::Values(0, 1),

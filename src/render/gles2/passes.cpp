@@ -183,8 +183,7 @@ bool gles2DrawFusedTaps(const FusedTaps& t) {
     f += "    gl_FragColor = sum;\n}\n";
     GLuint program = programFor(key, v, f, 2, 0);
     if (!program) return false;
-    brix_glUseProgram(program);
-    gles2ProgramUnbound();
+    gles2UseOwnProgram(program);
     setVec2(program, "u_scale0", t.source->scaleS, t.source->scaleT);
     if (t.tint) setVec2(program, "u_scale1", t.tint->scaleS, t.tint->scaleT);
     setVec4(program, "u_color", t.weight);
@@ -258,8 +257,7 @@ bool gles2DrawFusedCompose(const FusedCompose& c) {
         glBindTexture(GL_TEXTURE_2D, tex->glName);
     }
     glActiveTextureARB(GL_TEXTURE0_ARB + glsActiveUnit());
-    brix_glUseProgram(program);
-    gles2ProgramUnbound();
+    gles2UseOwnProgram(program);
     for (int i = 0; i < levels; i++) {
         const Texture* tex = c.levels[c.first + i];
         setVec2(program, "u_scale[" + num(i) + "]", tex->scaleS, tex->scaleT);

@@ -492,8 +492,12 @@ unsigned gles2CompileBodies(const std::string& vertex, const std::string& fragme
 
 #ifdef __EMSCRIPTEN__
 const Gles2Dialect gles2LiveDialect = GLES2_ES_100;
+const bool gles2GlTestsAlpha = false;
 #else
 const Gles2Dialect gles2LiveDialect = GLES2_DESKTOP_110;
+// The fixed backend's alpha test is the GL's own, and it costs llvmpipe less than a
+// discard at the end of the program (5 to 10% of the tile field with 4x multisampling).
+const bool gles2GlTestsAlpha = true;
 #endif
 
 namespace {
@@ -515,6 +519,13 @@ struct Program {
 std::vector<Program*> programs;
 Program* current = nullptr; // the program of the last key
 bool currentBound = false;
+// The GL's own alpha test as last set here (where gles2GlTestsAlpha); not known: sent again.
+struct HeldAlphaTest {
+    bool known, on;
+    GLenum func;
+    float ref;
+};
+HeldAlphaTest heldAlpha = {};
 uint32_t keySerial = 0;     // the record's serial the current key was taken at
 unsigned keyProjective = 0; // projectiveUnits() when it was taken
 unsigned keyClamp = 0;      // clampBorderUnits() when it was taken
@@ -572,6 +583,21 @@ Program* makeProgram(const Gles2Key& key, std::string* log) {
     fillNaN(&r->envColor[0][0], 16);
     fillNaN(&r->texSize[0][0], 8);
     return r;
+}
+
+void holdAlphaTest(bool on, GLenum func, float ref) {
+    if (!gles2GlTestsAlpha) return;
+    const HeldAlphaTest& h = heldAlpha;
+    if (h.known && h.on == on && (!on || (h.func == func && h.ref == ref))) return;
+#ifndef __EMSCRIPTEN__ // WebGL has no alpha test
+    if (on) {
+        glAlphaFunc(func, ref);
+        glEnable(GL_ALPHA_TEST);
+    } else {
+        glDisable(GL_ALPHA_TEST);
+    }
+#endif
+    heldAlpha = {true, on, func, ref};
 }
 
 bool differs(float* held, const float* v, int n) {
@@ -685,7 +711,10 @@ bool gles2UseStateProgram(bool colourArray) {
         keyClamp = clamp;
         Gles2Key key;
         gles2KeyFromState(&key, colourArray);
+        if (gles2GlTestsAlpha) key.alphaFunc = 0;
         keySerial = glsFixedSerial();
+        // The serial also moves when the GL's state was read back: what it holds is news.
+        heldAlpha.known = false;
         if (!current || memcmp(&current->key, &key, sizeof key) != 0) {
             Program* found = nullptr;
             for (Program* p : programs)
@@ -713,11 +742,26 @@ bool gles2UseStateProgram(bool colourArray) {
         currentBound = true;
     }
     sendUniforms(current);
+    if (gles2GlTestsAlpha) {
+        GLenum func;
+        float ref;
+        glsAlphaTestOf(&func, &ref);
+        holdAlphaTest(glsIsEnabled(GL_ALPHA_TEST) && func != GL_ALWAYS, func, ref);
+    }
     return true;
 }
 
 void gles2ProgramUnbound() {
     currentBound = false;
+    // Whoever made another program current may have left the GL's alpha test as it
+    // pleased (the fixed backend, after a switch, sets it from the record).
+    heldAlpha.known = false;
+}
+
+void gles2UseOwnProgram(unsigned program) {
+    brix_glUseProgram(program);
+    currentBound = false;
+    holdAlphaTest(false, GL_ALWAYS, 0.0f);
 }
 
 void gles2ForgetPrograms() {
@@ -727,6 +771,7 @@ void gles2ForgetPrograms() {
     current = nullptr;
     currentBound = false;
     keySerial = 0;
+    heldAlpha.known = false;
 }
 
 int gles2ProgramCount() {

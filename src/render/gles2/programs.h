@@ -12,6 +12,11 @@ enum Gles2Dialect { GLES2_DESKTOP_110, GLES2_ES_100, GLES2_CORE_150 };
 // The dialect of the programs that draw: ES 1.00 where the GL is WebGL.
 extern const Gles2Dialect gles2LiveDialect;
 
+// Whether the GL applies its own alpha test to the programs' fragments, as a fragment
+// operation after them: a desktop compatibility context does, ES and WebGL have none. Where
+// it does, the state programs leave the test to it.
+extern const bool gles2GlTestsAlpha;
+
 // Vertex attribute slots, bound before linking. Slot 0 is the position (on a compatibility
 // context attribute 0 is what provokes a vertex).
 enum { GLES2_POSITION = 0, GLES2_COLOR = 1, GLES2_NORMAL = 2, GLES2_TEXCOORD0 = 3 };
@@ -59,6 +64,9 @@ unsigned gles2CompileBodies(const std::string& vertex, const std::string& fragme
 bool gles2UseStateProgram(bool colourArray);
 // Which program is current is forgotten (something else was made current).
 void gles2ProgramUnbound();
+// Makes one of the backend's own programs current (not a state program): the GL's alpha
+// test, which the record's state would have it apply, is switched off for it.
+void gles2UseOwnProgram(unsigned program);
 // A new context: nothing compiled is kept (the old context's objects are gone with it).
 void gles2ForgetPrograms();
 // Compiles a set of programs covering every feature the generator has; false, with the
