@@ -10,14 +10,10 @@
 #include "render/gles2/gl2.h"
 #include "render/gles2/programs.h"
 
-// auto takes the fixed backend until the shader one is pixel-equal and no slower on
-// every section of the show (see bench/show_fps --renderer).
-// WebGL has no fixed pipeline: there auto means the shader backend.
-#ifdef __EMSCRIPTEN__
+// auto takes the shader backend where the context offers GLSL and every program links: it
+// draws the same picture and is no slower on any section (bench/show_fps --beside); where
+// it cannot, the fixed backend draws, with a warning naming why.
 static const int autoPicksShader = 1;
-#else
-static const int autoPicksShader = 0;
-#endif
 
 static int commandLineChoice = -1;
 static char fallbackReason[512] = "";

@@ -66,10 +66,10 @@ TEST_F(RendererChoice, EachChoiceTakesItsBackend) {
     brixResetRenderState();
     EXPECT_STREQ(brixRendererName(), "shader") << brixRendererFallbackReason();
     EXPECT_STREQ(brixRendererFallbackReason(), "");
-    // auto takes the fixed backend for now (see renderer.cpp), without a warning.
+    // auto takes the shader backend where the GL runs its programs, as llvmpipe does.
     brixRequestRenderer(BRIX_RENDERER_AUTO);
     brixResetRenderState();
-    EXPECT_STREQ(brixRendererName(), "fixed");
+    EXPECT_STREQ(brixRendererName(), "shader") << brixRendererFallbackReason();
     EXPECT_STREQ(brixRendererFallbackReason(), "");
 }
 
