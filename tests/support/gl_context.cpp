@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "render/gl.h"
 #include "render/glext.h"
+#include "render/renderer.h"
 #include "resources/loading.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -35,7 +36,12 @@ static const bool engineHooksSet = [] {
 
 bool testOpenGL(int width, int height) {
     static bool opened = false;
-    if (!opened) opened = brixOpenHeadless(width, height, 4.0f / 3.0f) != 0;
+    if (!opened) {
+        // These tests set and read GL state beside the render layer, which only the fixed
+        // backend leaves as they set it; one that wants the shader backend switches to it.
+        if (brixRequestedRenderer() == BRIX_RENDERER_AUTO) brixRequestRenderer(BRIX_RENDERER_FIXED);
+        opened = brixOpenHeadless(width, height, 4.0f / 3.0f) != 0;
+    }
     return opened;
 }
 
