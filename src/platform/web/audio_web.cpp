@@ -32,9 +32,11 @@ namespace {
 // The ring path: a top-up comes when the ring holds no more than ringReserve frames; it
 // first fills up to exactly ringReserve and then one more ringChunk, so that the last fill
 // always starts ringReserve frames ahead of what is played, as the latency reported says.
-// About 186 ms in hand against a busy main thread; a seek flushes the ring, so its depth
-// never delays what a key does.
-const int ringReserve = 8192;
+// About 370 ms in hand against a busy main thread: software WebGL takes 170-300 ms over a
+// frame of the tile field, and nothing fills the ring while a frame draws. A seek flushes
+// the ring, so its depth never delays what a key does. (A power of two: a
+// ScriptProcessorNode takes the ring's place with a buffer of this size.)
+const int ringReserve = 16384;
 const int ringChunk = 2048;
 
 SysAudioDevice* openDevice = nullptr;
