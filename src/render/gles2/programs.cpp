@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "render/glstate.h"
@@ -516,7 +517,8 @@ struct Program {
     float texMatrix[4][16], planeS[4][4], planeT[4][4], envColor[4][4], texSize[4][2];
 };
 
-std::vector<Program*> programs;
+// Owned here: the list outlives nothing it holds, at a new context or at the process's end.
+std::vector<std::unique_ptr<Program>> programs;
 Program* current = nullptr; // the program of the last key
 bool currentBound = false;
 // The GL's own alpha test as last set here (where gles2GlTestsAlpha); not known: sent again.
@@ -717,9 +719,9 @@ bool gles2UseStateProgram(bool colourArray) {
         heldAlpha.known = false;
         if (!current || memcmp(&current->key, &key, sizeof key) != 0) {
             Program* found = nullptr;
-            for (Program* p : programs)
+            for (const std::unique_ptr<Program>& p : programs)
                 if (memcmp(&p->key, &key, sizeof key) == 0) {
-                    found = p;
+                    found = p.get();
                     break;
                 }
             if (!found) {
@@ -731,7 +733,7 @@ bool gles2UseStateProgram(bool colourArray) {
                     current = nullptr;
                     return false;
                 }
-                programs.push_back(found);
+                programs.emplace_back(found);
             }
             current = found;
             currentBound = false;
@@ -765,8 +767,6 @@ void gles2UseOwnProgram(unsigned program) {
 }
 
 void gles2ForgetPrograms() {
-    for (Program* p : programs)
-        delete p;
     programs.clear();
     current = nullptr;
     currentBound = false;
