@@ -1,8 +1,10 @@
 #include "render/glstate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 // Unknown values: an enum no GL call takes, a NaN, -1 for a switch.
 static const GLenum UNKNOWN = 0xFFFFFFFFu;
@@ -86,22 +88,39 @@ struct State {
 
 State state;
 
-// Texture parameters, per texture name while names stay small (Mesa hands them out from
-// 1 upwards); larger names are always sent.
-enum { PARAM_CAPACITY = 4096 };
+// Texture parameters and level 0's size, per texture name. Names index the table, which
+// grows to the largest name seen: Mesa hands names out from 1 upwards, and WebGL's names
+// only grow over a run. Beyond NAME_LIMIT a name is not tracked: its parameters are always
+// sent, and a GL_CLAMP sent as clamp-to-edge would lose its border, so no driver is known to
+// give such names.
+enum { NAME_LIMIT = 1 << 20 };
 struct TextureParams {
     GLint minFilter, magFilter, wrapS, wrapT; // as asked for
     GLint glWrapS, glWrapT;                   // as sent (GL_CLAMP may go as GL_CLAMP_TO_EDGE)
 };
-TextureParams textureParams[PARAM_CAPACITY];
 const TextureParams paramsUnknown = {(GLint)UNKNOWN, (GLint)UNKNOWN, (GLint)UNKNOWN,
                                      (GLint)UNKNOWN, (GLint)UNKNOWN, (GLint)UNKNOWN};
-// Level 0's size per texture name (0 x 0: not known). Kept when the parameters are
-// forgotten: it is what was uploaded, not something the GL could have changed behind us.
-struct TextureSize {
+struct TextureRecord {
+    TextureParams params;
+    // 0 x 0: not known. Kept when the parameters are forgotten: it is what was uploaded,
+    // not something the GL could have changed behind us.
     int width, height;
 };
-TextureSize textureSizes[PARAM_CAPACITY];
+std::vector<TextureRecord> textureRecords;
+
+// The record of a name, made when first asked for; null for names not tracked.
+TextureRecord* textureRecord(GLuint name) {
+    if (name == UNKNOWN || name >= NAME_LIMIT) return nullptr;
+    if (name >= textureRecords.size())
+        textureRecords.resize(std::max<size_t>(name + 1, textureRecords.size() * 2),
+                              {paramsUnknown, 0, 0});
+    return &textureRecords[name];
+}
+
+// As textureRecord, without making one: null for a name never recorded.
+const TextureRecord* knownTextureRecord(GLuint name) {
+    return name < textureRecords.size() ? &textureRecords[name] : nullptr;
+}
 
 // GL_CLAMP's border drawn by the programs instead of the GL: WebGL has no GL_CLAMP, and a
 // native run can ask for the same, to check the programs against the real thing.
@@ -141,8 +160,8 @@ void fillNaN(float* v, int n) {
 }
 
 void forgetTextureParams() {
-    for (TextureParams& p : textureParams)
-        p = paramsUnknown;
+    for (TextureRecord& r : textureRecords)
+        r.params = paramsUnknown;
 }
 
 // Whether a GL_CLAMP asked for goes to the GL as GL_CLAMP_TO_EDGE now: the fixed backend
@@ -434,7 +453,8 @@ GLuint glsBoundTexture(int unit) {
 
 void glsTexParameter(GLenum pname, GLint value) {
     GLuint name = state.activeUnit >= 0 ? state.units[state.activeUnit].bound : UNKNOWN;
-    TextureParams* p = name != UNKNOWN && name < PARAM_CAPACITY ? &textureParams[name] : nullptr;
+    TextureRecord* record = textureRecord(name);
+    TextureParams* p = record ? &record->params : nullptr;
     bool wrap = pname == GL_TEXTURE_WRAP_S || pname == GL_TEXTURE_WRAP_T;
     GLint sent = wrap && value == GL_CLAMP && clampSentAsEdge() ? GL_CLAMP_TO_EDGE : value;
     if (p) {
@@ -456,24 +476,25 @@ void glsTexParameter(GLenum pname, GLint value) {
 }
 
 void glsTextureNameRenewed(GLuint name) {
-    if (name < PARAM_CAPACITY) {
-        textureParams[name] = paramsUnknown;
-        textureSizes[name] = {0, 0};
-    }
+    if (TextureRecord* r = textureRecord(name)) *r = {paramsUnknown, 0, 0};
     for (UnitState& u : state.units)
         if (u.bound == name) u.bound = UNKNOWN;
 }
 
 void glsTextureLevelSize(int level, int width, int height) {
     GLuint name = state.activeUnit >= 0 ? state.units[state.activeUnit].bound : UNKNOWN;
-    if (level == 0 && name != UNKNOWN && name < PARAM_CAPACITY)
-        textureSizes[name] = {width, height};
+    TextureRecord* r = level == 0 ? textureRecord(name) : nullptr;
+    if (r) {
+        r->width = width;
+        r->height = height;
+    }
 }
 
 bool glsTextureSize(GLuint name, int* width, int* height) {
-    if (name == UNKNOWN || name >= PARAM_CAPACITY || textureSizes[name].width <= 0) return false;
-    *width = textureSizes[name].width;
-    *height = textureSizes[name].height;
+    const TextureRecord* r = knownTextureRecord(name);
+    if (!r || r->width <= 0) return false;
+    *width = r->width;
+    *height = r->height;
     return true;
 }
 
@@ -493,10 +514,11 @@ bool glsClampEmulation() {
 }
 
 unsigned glsClampBorderAxes(GLuint name) {
-    if (!clampSentAsEdge() || name == UNKNOWN || name >= PARAM_CAPACITY) return 0;
-    const TextureParams& p = textureParams[name];
+    const TextureRecord* r = clampSentAsEdge() ? knownTextureRecord(name) : nullptr;
+    if (!r) return 0;
+    const TextureParams& p = r->params;
     // Nearest filtering never reaches past the edge texel: GL_CLAMP shows no border there.
-    if (p.magFilter != GL_LINEAR || textureSizes[name].width <= 0) return 0;
+    if (p.magFilter != GL_LINEAR || r->width <= 0) return 0;
     return (p.wrapS == GL_CLAMP ? GLS_CLAMP_S : 0u) | (p.wrapT == GL_CLAMP ? GLS_CLAMP_T : 0u);
 }
 

@@ -70,10 +70,14 @@ TEST_F(Music, SeekTargetsAreClampedAndHeardFromThere) {
         brixMusicSeek(c.patterns);
         // At once: the target is the position, before the device has played any of it.
         EXPECT_EQ(streamMs(), c.ms);
+        // Played on from the target: no further than the wall clock went (a loaded
+        // machine may sleep far past 150 ms), plus one device buffer.
+        double before = sysMilliseconds();
         sysSleep(150);
         int t = streamMs();
+        double slept = sysMilliseconds() - before;
         EXPECT_GE(t, c.ms);
-        EXPECT_LE(t, c.ms + (c.ms == end ? 0 : 250));
+        EXPECT_LE(t, c.ms + (c.ms == end ? 0.0 : slept + 30.0));
     }
     brixMusicSeek(2.0f);
     EXPECT_EQ(brixMusicTime(), 2.0f); // 9600 ms

@@ -77,26 +77,34 @@ TEST_F(ClampBorderPixels, ProgramsDrawTheBorderTheGlDraws) {
     if (!brixSwitchRenderer(1)) GTEST_SKIP() << "no shader backend here";
     brixSwitchRenderer(0);
     Texture tex = makeTexture(4, 4, texel);
+    // A texture whose name comes after thousands of others is tracked as the first ones
+    // are: WebGL's names only grow over a run.
+    std::vector<GLuint> others(5000);
+    glGenTextures((GLsizei)others.size(), others.data());
+    Texture late = makeTexture(4, 4, texel);
+    ASSERT_GT(late.glName, 5000u);
     // Inside the quad's lower-left corner, where both coordinates lie past the limit: the
     // GL_CLAMP sample there is half the edge texel on each axis, a quarter of the corner
     // texel (and nearest filtering never reaches the border at all).
     const int cornerX = 81, cornerY = 46;
     struct Case {
         const char* name;
+        const Texture* texture;
         uint32_t flags;
         bool projective;
         int cornerPercent;
     } cases[] = {
-        {"linear", BRIX_TU_CLAMP, false, 25},
-        {"linear, projective", BRIX_TU_CLAMP, true, 25},
-        {"nearest", BRIX_TU_CLAMP | BRIX_TU_NEAREST, false, 100},
+        {"linear", &tex, BRIX_TU_CLAMP, false, 25},
+        {"linear, projective", &tex, BRIX_TU_CLAMP, true, 25},
+        {"nearest", &tex, BRIX_TU_CLAMP | BRIX_TU_NEAREST, false, 100},
+        {"linear, a late name", &late, BRIX_TU_CLAMP, false, 25},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<unsigned char> fixed = draw(tex, c.flags, c.projective);
+        std::vector<unsigned char> fixed = draw(*c.texture, c.flags, c.projective);
         ASSERT_TRUE(brixSwitchRenderer(1));
         brixEmulateClampBorder(1);
-        std::vector<unsigned char> emulated = draw(tex, c.flags, c.projective);
+        std::vector<unsigned char> emulated = draw(*c.texture, c.flags, c.projective);
         brixEmulateClampBorder(0);
         brixSwitchRenderer(0);
         // One pass: the driver's filtering weights alone may round a level apart.
@@ -110,10 +118,13 @@ TEST_F(ClampBorderPixels, ProgramsDrawTheBorderTheGlDraws) {
         for (size_t i = 3; i < emulated.size(); i += 4)
             emulated[i] = 255; // opaque, to be looked at
         testWritePng(std::string("clamp-border-") + (c.projective ? "projective-" : "") +
-                         (c.flags & BRIX_TU_NEAREST ? "nearest" : "linear") + ".png",
+                         (c.flags & BRIX_TU_NEAREST ? "nearest" : "linear") +
+                         (c.texture == &late ? "-late" : "") + ".png",
                      emulated.data(), bandWidth, bandHeight);
     }
     glDeleteTextures(1, &tex.glName);
+    glDeleteTextures(1, &late.glName);
+    glDeleteTextures((GLsizei)others.size(), others.data());
 }
 
 } // namespace
