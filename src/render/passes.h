@@ -67,6 +67,8 @@ struct AddedLayer {
     float level;
 };
 // brixComposeTargetChain, with `added` drawn over it (additively, without depth or
-// culling) in the same pass.
+// culling) in the same pass. targetHoldsFirst: the target already holds the chain's first
+// level where the compose draws (the picture it was copied from), so a renderer may add
+// the rest over it instead of reading it back.
 int brixComposeTargetChainFused(const TextureArray* chain, float start, uint32_t flags,
-                                const AddedLayer* added);
+                                const AddedLayer* added, int targetHoldsFirst = 0);

@@ -365,8 +365,8 @@ bool composeOverSum(const FusedCompose& c) {
     int count = c.added ? 2 : 1;
     unsigned axes[2];
     std::string fetch = fetchFunctions(sampled, count, axes);
-    std::string key =
-        std::string("compose over sum") + (c.added ? " added" : "") + axesKey(axes, count);
+    std::string key = std::string("compose over sum") + (c.added ? " added" : "") +
+                      (c.overFirst ? " over first" : "") + axesKey(axes, count);
     std::string varyings = "varying vec2 v_level;\nvarying vec2 v_sum;\nvarying vec2 v_added;\n";
     std::string v = "attribute vec4 a_position;\nattribute vec4 a_texCoord0;\n"
                     "attribute vec4 a_texCoord1;\nuniform vec2 u_scale;\nuniform vec2 "
@@ -379,8 +379,11 @@ bool composeOverSum(const FusedCompose& c) {
     std::string f = "uniform sampler2D u_pass0;\nuniform sampler2D u_pass1;\nuniform sampler2D "
                     "u_pass2;\nuniform vec4 u_color;\nuniform vec4 u_addedColor;\n" +
                     varyings + quantize + fetch;
-    f += "void main() {\n"
-         "    vec4 sum = q(u_color * fetch0(v_level) + texture2D(u_pass2, v_sum));\n";
+    // Over the first level the sum is added by blending: the level is a whole number of
+    // steps, so q(level + sum) is level + q(sum), and the blend saturates as min() does.
+    f += c.overFirst ? "void main() {\n    vec4 sum = q(texture2D(u_pass2, v_sum));\n"
+                     : "void main() {\n"
+                       "    vec4 sum = q(u_color * fetch0(v_level) + texture2D(u_pass2, v_sum));\n";
     if (c.added) f += "    sum = min(sum + q(u_addedColor * fetch1(v_added)), 1.0);\n";
     f += "    gl_FragColor = sum;\n}\n";
     GLuint program = programFor(key, v, f, 3, FIRST_OWN_UNIT);
@@ -389,6 +392,10 @@ bool composeOverSum(const FusedCompose& c) {
     if (c.added) bindOwn(1, c.added->glName);
     bindOwn(2, sumTarget.texture);
     glActiveTextureARB(GL_TEXTURE0_ARB + glsActiveUnit());
+    if (c.overFirst) {
+        glsEnable(GL_BLEND);
+        glsBlendFunc(GL_ONE, GL_ONE);
+    }
     gles2UseOwnProgram(program);
     setVec2(program, "u_scale", sampled[0]->scaleS, sampled[0]->scaleT);
     // The compose's 0..1 across the next level's used texels, one texel in.
