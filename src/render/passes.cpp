@@ -18,6 +18,7 @@
 int brixLeanPasses = 1;
 int brixForceCopies = 0;
 int brixFusePasses = 1;
+int brixResampleGlowSum = 1;
 
 static int framebuffersState = -1; // -1 not looked up yet, 0 none, 1 available
 static int boundFramebuffer = 0;

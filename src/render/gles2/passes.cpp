@@ -420,8 +420,9 @@ bool gles2DrawFusedCompose(const FusedCompose& c) {
     }
     int textures = c.count - c.first + (c.added ? 1 : 0);
     // Three levels or more: the ones after the first summed at a quarter of the picture.
-    if (c.count - c.first >= 3 && FIRST_OWN_UNIT + c.count - c.first - 1 <= imageUnits &&
-        FIRST_OWN_UNIT + 3 <= imageUnits && drawGlowSum(c, c.count - c.first))
+    if (brixResampleGlowSum && c.count - c.first >= 3 &&
+        FIRST_OWN_UNIT + c.count - c.first - 1 <= imageUnits && FIRST_OWN_UNIT + 3 <= imageUnits &&
+        drawGlowSum(c, c.count - c.first))
         return composeOverSum(c);
     if (FIRST_OWN_UNIT + textures > imageUnits) return false;
     // Four levels a pass as the combiners add them (the first weighted by the fade), the
