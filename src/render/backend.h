@@ -78,5 +78,6 @@ struct FusedCompose {
     const Texture* added;    // null, or a layer added over the sum
     float addedCoords[4][2]; // its coordinates at the corners (texture matrix applied)
     float addedLevel;
+    bool overFirst; // the target holds the first level (fade 1): the rest is added over it
 };
 bool gles2DrawFusedCompose(const FusedCompose& c);

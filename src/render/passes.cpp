@@ -18,6 +18,7 @@
 int brixLeanPasses = 1;
 int brixForceCopies = 0;
 int brixFusePasses = 1;
+int brixResampleGlowSum = 1;
 
 static int framebuffersState = -1; // -1 not looked up yet, 0 none, 1 available
 static int boundFramebuffer = 0;
@@ -259,7 +260,7 @@ int brixDrawTapsFused(const Texture* source, const Texture* tint, const float (*
 }
 
 int brixComposeTargetChainFused(const TextureArray* chain, float start, uint32_t flags,
-                                const AddedLayer* added) {
+                                const AddedLayer* added, int targetHoldsFirst) {
     if (!brixFusePasses || !brixShaderBackendActive() || !brixLeanPasses) return 0;
     float s = brixSaturate(start);
     int first = (int)(s * chain->count);
@@ -290,6 +291,15 @@ int brixComposeTargetChainFused(const TextureArray* chain, float start, uint32_t
     if (!boundFramebuffer) brixClearOutsideViewport(1);
     brixSetOrtho2D();
     brixSetRenderFlags((flags & ~(uint32_t)BRIX_RF_BLEND_ADD) | BRIX_RF_NO_DEPTH | BRIX_RF_NO_CULL);
+    // Level 0 is copied from the target's lower-left corner: it lies under the compose
+    // only where the viewport is that corner, and only the whole of level 0 adds exactly.
+    if (targetHoldsFirst && first == 0 && c.fade == 1.0f) {
+        int x, y, width, height;
+        brixOutputViewport(&x, &y, &width, &height);
+        const Texture* level0 = &chain->levels[0];
+        c.overFirst = x == 0 && y == 0 && width == (int)(level0->width * level0->scaleS) &&
+                      height == (int)(level0->height * level0->scaleT);
+    }
     bool drawn = gles2DrawFusedCompose(c);
     brixPopState();
     return drawn ? 1 : 0;

@@ -45,6 +45,10 @@ void brixClearOutsideViewport(int depth);
 // 1 (the default): the shader backend draws the chains below as one program each. 0: it
 // draws them one pass at a time, as the fixed backend does, for comparison.
 extern int brixFusePasses;
+// 1 (the default): the fused compose sums the glow levels after the first at a quarter of
+// the picture and reads that sum back, a step or two from the passes where a level's ramp
+// bends. 0: it reads every level at every pixel, as the passes do, to within rounding.
+extern int brixResampleGlowSum;
 
 // Chains of passes that the shader backend draws as one program, for the same picture
 // to within rounding. Each returns 0, having drawn nothing, where that is not done (the
@@ -67,6 +71,8 @@ struct AddedLayer {
     float level;
 };
 // brixComposeTargetChain, with `added` drawn over it (additively, without depth or
-// culling) in the same pass.
+// culling) in the same pass. targetHoldsFirst: the target already holds the chain's first
+// level where the compose draws (the picture it was copied from), so a renderer may add
+// the rest over it instead of reading it back.
 int brixComposeTargetChainFused(const TextureArray* chain, float start, uint32_t flags,
-                                const AddedLayer* added);
+                                const AddedLayer* added, int targetHoldsFirst = 0);

@@ -91,7 +91,9 @@ void renderShowFrameAt(float showTime) {
         // The grain drawn over the compose, in the same pass where the renderer can.
         currentTarget = nullptr;
         AddedLayer grain = grainLayer(showTime, band1Level);
-        if (!brixComposeTargetChainFused(renderTargets, 0.0f, 0, &grain)) {
+        // The chain's levels were drawn in textures, so the window still holds the scene
+        // that level 0 was copied from.
+        if (!brixComposeTargetChainFused(renderTargets, 0.0f, 0, &grain, brixUseFramebuffers())) {
             brixComposeTargetChain(renderTargets, 0.0f, 0);
             drawGrain(grain);
         }

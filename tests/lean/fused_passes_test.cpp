@@ -3,7 +3,8 @@
 // programs round every intermediate result as the colour buffer would have, so on the
 // driver the tests run on the two agree to a level; anything more is a fault in that
 // emulation, which the comparison with the fixed backend would only show amplified.
-// (On llvmpipe they are identical.)
+// (On llvmpipe they are identical.) The compose's resampled glow sum is checked against
+// the bound its interpolation keeps.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -49,21 +50,34 @@ TEST(FusedPasses, SamePictureAsThePassesOneByOne) {
         {"aargh-late", 13.3f, 0},
         {"tiles-twirlface", 24.0f, 120},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        uint32_t seed = randomState;
-        brixFusePasses = 1;
-        std::vector<unsigned char> fused = renderShowPicture(c.t, c.n2, seed);
-        brixFusePasses = 0;
-        std::vector<unsigned char> passes = renderShowPicture(c.t, c.n2, seed);
-        EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
-        const PictureDifference d = comparePictures(fused, passes);
-        printf("[ fused ] %-16s largest %3d  99.9th percentile %d\n", c.name, d.worst, d.p999);
-        EXPECT_LE(d.worst, 1);
-        EXPECT_GT(d.lit, 1000) << "the picture is black: nothing compared";
-        writePicturePair(dir + c.name, "fused", fused, "passes", passes, d);
-    }
+    // Exact: every level read at every pixel, which the passes match to a level. Resampled:
+    // the levels after the first summed at a quarter of the picture and read back, which
+    // moves a pixel by a step or two where a level's bilinear ramp bends, and by no more at
+    // the picture's edges (where a careless sum puts half the border in).
+    struct Mode {
+        const char* name;
+        int resample, worst, p999;
+    } modes[] = {{"exact", 0, 1, 1}, {"resampled", 1, 3, 2}};
+    for (const Mode& m : modes)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(m.name) + " " + c.name);
+            uint32_t seed = randomState;
+            brixResampleGlowSum = m.resample;
+            brixFusePasses = 1;
+            std::vector<unsigned char> fused = renderShowPicture(c.t, c.n2, seed);
+            brixFusePasses = 0;
+            std::vector<unsigned char> passes = renderShowPicture(c.t, c.n2, seed);
+            EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+            const PictureDifference d = comparePictures(fused, passes);
+            printf("[ fused ] %-9s %-16s largest %3d  99.9th percentile %d\n", m.name, c.name,
+                   d.worst, d.p999);
+            EXPECT_LE(d.worst, m.worst);
+            EXPECT_LE(d.p999, m.p999);
+            EXPECT_GT(d.lit, 1000) << "the picture is black: nothing compared";
+            writePicturePair(dir + m.name + "-" + c.name, "fused", fused, "passes", passes, d);
+        }
     brixFusePasses = 1;
+    brixResampleGlowSum = 1;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // every pass's result is rounded to 8 bits and blended sums saturate, so the picture is
 // the one the separate passes give, for one read of each texel instead of a read, a
 // write and a blend per pass.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,7 +12,9 @@
 
 #include "render/backend.h"
 #include "core/hooks.h"
+#include "render/glext.h"
 #include "render/glstate.h"
+#include "render/passes.h"
 #include "render/gles2/gl2.h"
 #include "render/gles2/programs.h"
 #include "render/texture.h"
@@ -28,6 +31,15 @@ struct PassProgram {
 };
 std::vector<PassProgram> programs;
 int imageUnits = -1; // texture units a fragment program may read, once per context
+
+// The glow's sum beyond the compose's first level, kept between frames: its texture and
+// framebuffer are remade only when the picture's size changes.
+struct SumTarget {
+    GLuint texture, framebuffer;
+    int width, height;
+    bool failed;
+};
+SumTarget sumTarget;
 
 // How an 8-bit colour buffer stores a fragment, as Mesa's software rasterizer does it:
 // clamped, scaled by 255/256 and rounded to the nearest 1/256 (ties to even), the
@@ -128,6 +140,7 @@ void setVec4(GLuint program, const char* uniform, float x) {
 
 void gles2ForgetPasses() {
     programs.clear();
+    sumTarget = SumTarget{};
     imageUnits = -1;
 }
 
@@ -195,6 +208,209 @@ bool gles2DrawFusedTaps(const FusedTaps& t) {
     return true;
 }
 
+namespace {
+
+bool sumTargetOfSize(int width, int height) {
+    if (sumTarget.width == width && sumTarget.height == height)
+        return sumTarget.framebuffer && !sumTarget.failed;
+    if (!brixRenderToTextureAvailable()) return false;
+    if (!sumTarget.texture) glGenTextures(1, &sumTarget.texture);
+    glActiveTextureARB(GL_TEXTURE0_ARB + FIRST_OWN_UNIT);
+    glBindTexture(GL_TEXTURE_2D, sumTarget.texture);
+    // Sized to what the compose reads, so not a power of two: edge clamping and no
+    // mipmaps, which every GL with programs draws from.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glActiveTextureARB(GL_TEXTURE0_ARB + glsActiveUnit());
+    GLint outer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &outer);
+    if (!sumTarget.framebuffer) glGenFramebuffersEXT(1, &sumTarget.framebuffer);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sumTarget.framebuffer);
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D,
+                              sumTarget.texture, 0);
+    sumTarget.failed =
+        glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT) != GL_FRAMEBUFFER_COMPLETE_EXT;
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, (GLuint)outer);
+    sumTarget.width = width;
+    sumTarget.height = height;
+    return !sumTarget.failed;
+}
+
+void bindOwn(int unit, GLuint name) {
+    glActiveTextureARB(GL_TEXTURE0_ARB + FIRST_OWN_UNIT + unit);
+    glBindTexture(GL_TEXTURE_2D, name);
+}
+
+// Levels 1 to levels - 1 of the compose, read at uv, as its passes sum them: levels 1 to 3
+// join the first level's pass (its saturation is left to the compose); each group of four
+// after them is a pass of its own, rounded as it is written.
+void appendGroups(std::string& f, int levels) {
+    for (int i = 1; i < levels; i++) {
+        std::string k = num(i - 1);
+        std::string read = "fetch" + k + "(uv * u_scale[" + k + "])";
+        if (i == 1)
+            f += "    c = " + read + ";\n";
+        else if (i % 4 == 0)
+            f += "    c = " + read + ";\n";
+        else
+            f += "    c = c + " + read + ";\n";
+        if (i % 4 == 3 || i == levels - 1)
+            f += i < 4 ? "    sum = c;\n" : "    sum = sum + q(clamp(c, 0.0, 1.0));\n";
+    }
+}
+
+// Every level after the compose's first summed at the centres of the next level's texels,
+// one texel more on every side, into the sum target: what the compose adds to the first
+// level, for the cost of a quarter of the picture. The next level's own texels come out
+// exact; the smaller levels' bilinear ramps are sampled at twice their resolution and
+// interpolated again, which moves a pixel by a fraction of a level where a ramp bends.
+// Rounding each further group to 8 bits there rounds it as its pass would: q(x + k/255)
+// is q(x) + k/255.
+bool drawGlowSum(const FusedCompose& c, int levels) {
+    const Texture* next = c.levels[c.first + 1];
+    float usedS = next->width * next->scaleS, usedT = next->height * next->scaleT;
+    int width = (int)ceilf(usedS) + 2, height = (int)ceilf(usedT) + 2;
+    if (!sumTargetOfSize(width, height)) return false;
+    int summed = levels - 1;
+    const Texture* sampled[16];
+    for (int i = 0; i < summed; i++)
+        sampled[i] = c.levels[c.first + 1 + i];
+    unsigned axes[16];
+    std::string fetch = fetchFunctions(sampled, summed, axes);
+    std::string key = "glow sum " + num(summed) + axesKey(axes, summed);
+    std::string v = "attribute vec4 a_position;\nattribute vec4 a_texCoord0;\n"
+                    "uniform vec2 u_start;\nuniform vec2 u_span;\nvarying vec2 v_uv;\n"
+                    "void main() {\n    gl_Position = vec4(a_position.xy, 0.0, 1.0);\n"
+                    "    v_uv = a_texCoord0.xy * u_span + u_start;\n}\n";
+    std::string f;
+    for (int i = 0; i < summed; i++)
+        f += "uniform sampler2D u_pass" + num(i) + ";\n";
+    f += "uniform vec2 u_scale[" + num(summed) +
+         "];\nuniform vec2 u_used;\nuniform vec2 u_extent;\nvarying vec2 v_uv;\n" + quantize +
+         fetch + "vec4 sumAt(vec2 uv) {\n    vec4 sum;\n    vec4 c;\n";
+    appendGroups(f, levels);
+    f += "    return sum;\n}\n";
+    GLuint inner = programFor(key, v,
+                              f + "void main() {\n    gl_FragColor = clamp(sumAt(v_uv), 0.0, "
+                                  "1.0);\n}\n",
+                              summed, FIRST_OWN_UNIT);
+    // A texel beyond the levels' edge holds what the compose's outermost pixels need from
+    // it, extrapolated from two points inside: the GL clamps the coordinates out there,
+    // which would put half the edge texel where the compose reads the border. A program
+    // of its own, drawn over the edge texels only: four sums a texel.
+    GLuint edge = programFor(
+        key + " edge", v,
+        f + "void main() {\n"
+            "    vec2 x = v_uv * u_used;\n"
+            "    vec2 d = vec2(lessThan(x, vec2(0.0))) - vec2(greaterThan(x, u_extent));\n"
+            "    vec2 a = v_uv + 0.75 * d / u_used, b = v_uv + d / u_used;\n"
+            "    vec2 wa = 1.0 + 3.0 * abs(d), wb = -3.0 * abs(d);\n"
+            "    vec4 s = wa.x * wa.y * sumAt(a) + wb.x * wa.y * sumAt(vec2(b.x, a.y)) +\n"
+            "             wa.x * wb.y * sumAt(vec2(a.x, b.y)) + wb.x * wb.y * sumAt(b);\n"
+            "    gl_FragColor = clamp(s, 0.0, 1.0);\n}\n",
+        summed, FIRST_OWN_UNIT);
+    if (!inner || !edge) return false;
+
+    GLint outer = 0, viewport[4];
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &outer);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    bool scissor = glsIsEnabled(GL_SCISSOR_TEST);
+    if (scissor) glsDisable(GL_SCISSOR_TEST);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sumTarget.framebuffer);
+    for (int i = 0; i < summed; i++)
+        bindOwn(i, sampled[i]->glName);
+    glActiveTextureARB(GL_TEXTURE0_ARB + glsActiveUnit());
+    // The whole target, then the first column and row over it, and the last ones where
+    // they lie beyond the levels' edge.
+    const bool right = width - 2 >= next->width, top = height - 2 >= next->height;
+    const int areas[5][4] = {{0, 0, width, height},
+                             {0, 0, 1, height},
+                             {0, 0, width, 1},
+                             {width - 1, 0, right ? 1 : 0, height},
+                             {0, height - 1, width, top ? 1 : 0}};
+    for (int k = 0; k < 5; k++) {
+        const int* r = areas[k];
+        if (r[2] <= 0 || r[3] <= 0) continue;
+        GLuint program = k == 0 ? inner : edge;
+        gles2UseOwnProgram(program);
+        glsViewport(r[0], r[1], r[2], r[3]);
+        // Target texel j holds the next level's texel j - 1: the viewport's span in that
+        // level's texels, in the compose's 0..1 coordinates.
+        setVec2(program, "u_start", (r[0] - 1) / usedS, (r[1] - 1) / usedT);
+        setVec2(program, "u_span", r[2] / usedS, r[3] / usedT);
+        setVec2(program, "u_used", usedS, usedT);
+        setVec2(program, "u_extent", (float)next->width, (float)next->height);
+        for (int i = 0; i < summed; i++)
+            setVec2(program, "u_scale[" + num(i) + "]", sampled[i]->scaleS, sampled[i]->scaleT);
+        setVec2(program, "u_quantum", 255.0f / 256.0f, 256.0f);
+        setSizes(program, sampled, summed, axes);
+        drawQuad(nullptr);
+    }
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, (GLuint)outer);
+    glsViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    if (scissor) glsEnable(GL_SCISSOR_TEST);
+    return true;
+}
+
+// The compose over the glow sum: the first level weighted by the fade, the sum bilinearly
+// read back at the picture's pixels, rounded as the first pass writes; the added layer
+// after it, as its own pass.
+bool composeOverSum(const FusedCompose& c) {
+    const Texture* next = c.levels[c.first + 1];
+    float usedS = next->width * next->scaleS, usedT = next->height * next->scaleT;
+    const Texture* sampled[2] = {c.levels[c.first], c.added};
+    int count = c.added ? 2 : 1;
+    unsigned axes[2];
+    std::string fetch = fetchFunctions(sampled, count, axes);
+    std::string key = std::string("compose over sum") + (c.added ? " added" : "") +
+                      (c.overFirst ? " over first" : "") + axesKey(axes, count);
+    std::string varyings = "varying vec2 v_level;\nvarying vec2 v_sum;\nvarying vec2 v_added;\n";
+    std::string v = "attribute vec4 a_position;\nattribute vec4 a_texCoord0;\n"
+                    "attribute vec4 a_texCoord1;\nuniform vec2 u_scale;\nuniform vec2 "
+                    "u_sumScale;\nuniform vec2 u_sumOffset;\n" +
+                    varyings +
+                    "void main() {\n    gl_Position = vec4(a_position.xy, 0.0, 1.0);\n"
+                    "    v_level = a_texCoord0.xy * u_scale;\n"
+                    "    v_sum = a_texCoord0.xy * u_sumScale + u_sumOffset;\n"
+                    "    v_added = a_texCoord1.xy;\n}\n";
+    std::string f = "uniform sampler2D u_pass0;\nuniform sampler2D u_pass1;\nuniform sampler2D "
+                    "u_pass2;\nuniform vec4 u_color;\nuniform vec4 u_addedColor;\n" +
+                    varyings + quantize + fetch;
+    // Over the first level the sum is added by blending: the level is a whole number of
+    // steps, so q(level + sum) is level + q(sum), and the blend saturates as min() does.
+    f += c.overFirst ? "void main() {\n    vec4 sum = q(texture2D(u_pass2, v_sum));\n"
+                     : "void main() {\n"
+                       "    vec4 sum = q(u_color * fetch0(v_level) + texture2D(u_pass2, v_sum));\n";
+    if (c.added) f += "    sum = min(sum + q(u_addedColor * fetch1(v_added)), 1.0);\n";
+    f += "    gl_FragColor = sum;\n}\n";
+    GLuint program = programFor(key, v, f, 3, FIRST_OWN_UNIT);
+    if (!program) return false;
+    bindOwn(0, sampled[0]->glName);
+    if (c.added) bindOwn(1, c.added->glName);
+    bindOwn(2, sumTarget.texture);
+    glActiveTextureARB(GL_TEXTURE0_ARB + glsActiveUnit());
+    if (c.overFirst) {
+        glsEnable(GL_BLEND);
+        glsBlendFunc(GL_ONE, GL_ONE);
+    }
+    gles2UseOwnProgram(program);
+    setVec2(program, "u_scale", sampled[0]->scaleS, sampled[0]->scaleT);
+    // The compose's 0..1 across the next level's used texels, one texel in.
+    setVec2(program, "u_sumScale", usedS / sumTarget.width, usedT / sumTarget.height);
+    setVec2(program, "u_sumOffset", 1.0f / sumTarget.width, 1.0f / sumTarget.height);
+    setVec4(program, "u_color", c.fade);
+    setVec2(program, "u_quantum", 255.0f / 256.0f, 256.0f);
+    setSizes(program, sampled, count, axes);
+    if (c.added) setVec4(program, "u_addedColor", c.addedLevel);
+    drawQuad(c.added ? c.addedCoords : nullptr);
+    return true;
+}
+
+} // namespace
+
 bool gles2DrawFusedCompose(const FusedCompose& c) {
     if (c.first < 0 || c.first >= c.count || c.count > 16) return false;
     if (imageUnits < 0) {
@@ -203,6 +419,11 @@ bool gles2DrawFusedCompose(const FusedCompose& c) {
         imageUnits = n;
     }
     int textures = c.count - c.first + (c.added ? 1 : 0);
+    // Three levels or more: the ones after the first summed at a quarter of the picture.
+    if (brixResampleGlowSum && c.count - c.first >= 3 &&
+        FIRST_OWN_UNIT + c.count - c.first - 1 <= imageUnits && FIRST_OWN_UNIT + 3 <= imageUnits &&
+        drawGlowSum(c, c.count - c.first))
+        return composeOverSum(c);
     if (FIRST_OWN_UNIT + textures > imageUnits) return false;
     // Four levels a pass as the combiners add them (the first weighted by the fade), the
     // first pass written, the others added with saturation; the added layer last, as a
