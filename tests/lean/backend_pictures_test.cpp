@@ -15,14 +15,12 @@
 #include "audio/music.h"
 #include "core/math.h"
 #include "core/settings.h"
-#include "devtools/overlay.h"
 #include "gl_context.h"
 #include "render/gl.h"
 #include "render/glext.h"
 #include "render/passes.h"
 #include "render/renderer.h"
 #include "resources/archive.h"
-#include "show/content.h"
 #include "show/timeline.h"
 #include "show_pictures.h"
 
@@ -38,16 +36,7 @@ TEST_P(BackendPictures, EverySectionMatchesTheFixedPipeline) {
     if (!brixFindAsset("data/aargh_colors.jpg") || !brixFindAsset("data/treepart.jpg"))
         GTEST_SKIP() << "content not complete";
     const Size size = GetParam();
-    // The content is made under the shader backend, which both backends can draw.
-    brixRequestRenderer(BRIX_RENDERER_SHADER);
-    ASSERT_TRUE(brixOpenHeadless(size.width, size.height, 16.0f / 9.0f));
-    ASSERT_TRUE(brixShaderRendererActive()) << brixRendererFallbackReason();
-    brixInitOverlay();
-    buildShowContent();
-    showStarted = 1;
-    // The tile tables take their random numbers on the first tile frame: not in a pair.
-    renderShowPicture(20.0f, 0, randomState);
-    ASSERT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    ASSERT_EQ(openShowForPictures(size.width, size.height), "");
 
     const std::string dir = pictureOutputDir("backends");
 

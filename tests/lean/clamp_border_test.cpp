@@ -11,13 +11,11 @@
 
 #include "core/math.h"
 #include "core/settings.h"
-#include "devtools/overlay.h"
 #include "gl_context.h"
 #include "render/gl.h"
 #include "render/glext.h"
 #include "render/renderer.h"
 #include "resources/archive.h"
-#include "show/content.h"
 #include "show_pictures.h"
 
 namespace {
@@ -31,14 +29,7 @@ TEST(ClampBorder, ShowMomentsMatchTheRealClamp) {
     // only the border is compared. Read when the driver starts: the process's first context
     // (ctest runs each test in a process of its own).
     setenv("GALLIVM_PERF", "no_aos_sampling", 1);
-    brixRequestRenderer(BRIX_RENDERER_SHADER);
-    ASSERT_TRUE(brixOpenHeadless(640, 360, 16.0f / 9.0f));
-    ASSERT_TRUE(brixShaderRendererActive()) << brixRendererFallbackReason();
-    brixInitOverlay();
-    buildShowContent();
-    showStarted = 1;
-    // The tile tables take their random numbers on the first tile frame: not in a triple.
-    renderShowPicture(20.0f, 0, randomState);
+    ASSERT_EQ(openShowForPictures(640, 360), "");
     const std::string dir = pictureOutputDir("clamp");
 
     // 120 s into the music (25 patterns): the tiles over a picture zoomed outwards, whose

@@ -8,8 +8,25 @@
 #include "audio/music.h"
 #include "core/math.h"
 #include "core/settings.h"
+#include "devtools/overlay.h"
 #include "gl_context.h"
+#include "render/gl.h"
+#include "render/glext.h"
+#include "render/renderer.h"
+#include "show/content.h"
 #include "show/timeline.h"
+
+std::string openShowForPictures(int width, int height) {
+    brixRequestRenderer(BRIX_RENDERER_SHADER);
+    if (!brixOpenHeadless(width, height, 16.0f / 9.0f)) return "no headless window";
+    if (!brixShaderRendererActive())
+        return std::string("no shader backend: ") + brixRendererFallbackReason();
+    brixInitOverlay();
+    buildShowContent();
+    showStarted = 1;
+    renderShowPicture(20.0f, 0, randomState);
+    return glGetError() == GL_NO_ERROR ? "" : "a GL error while starting";
+}
 
 std::vector<unsigned char> renderShowPicture(float t, int n2, uint32_t seed) {
     bandLevel[0] = 1.5f;

@@ -6,6 +6,12 @@
 #include <string>
 #include <vector>
 
+// Opens a headless window of width x height with a 16:9 picture on the shader backend
+// (whose content both backends can draw), builds the show's content and draws one frame of
+// the tile field, which takes the tile tables' random numbers once, so that no compared
+// picture does. Returns "" when all went well, else what failed.
+std::string openShowForPictures(int width, int height);
+
 // The show's frame at show time t (patterns) with band-2 beat count n2, the grain and
 // jitter drawn from seed, read back as RGBA rows.
 std::vector<unsigned char> renderShowPicture(float t, int n2, uint32_t seed);
