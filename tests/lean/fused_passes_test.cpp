@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "core/math.h"
-#include "devtools/overlay.h"
 #include "gl_context.h"
 #include "core/settings.h"
 #include "render/gl.h"
@@ -20,7 +19,6 @@
 #include "render/passes.h"
 #include "render/renderer.h"
 #include "resources/archive.h"
-#include "show/content.h"
 #include "show_pictures.h"
 
 namespace {
@@ -28,13 +26,7 @@ namespace {
 TEST(FusedPasses, SamePictureAsThePassesOneByOne) {
     if (!brixFindAsset("data/aargh_colors.jpg") || !brixFindAsset("data/treepart.jpg"))
         GTEST_SKIP() << "content not complete";
-    brixRequestRenderer(BRIX_RENDERER_SHADER);
-    ASSERT_TRUE(brixOpenHeadless(640, 360, 16.0f / 9.0f));
-    ASSERT_TRUE(brixShaderRendererActive()) << brixRendererFallbackReason();
-    brixInitOverlay();
-    buildShowContent();
-    showStarted = 1;
-    renderShowPicture(20.0f, 0, randomState);
+    ASSERT_EQ(openShowForPictures(640, 360), "");
     const std::string dir = pictureOutputDir("fused");
 
     // A scene with a bright glow (the squaring rounds most), a dark one, the opening with
