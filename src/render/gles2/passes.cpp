@@ -251,9 +251,7 @@ void appendGroups(std::string& f, int levels) {
     for (int i = 1; i < levels; i++) {
         std::string k = num(i - 1);
         std::string read = "fetch" + k + "(uv * u_scale[" + k + "])";
-        if (i == 1)
-            f += "    c = " + read + ";\n";
-        else if (i % 4 == 0)
+        if (i == 1 || i % 4 == 0)
             f += "    c = " + read + ";\n";
         else
             f += "    c = c + " + read + ";\n";
