@@ -232,6 +232,7 @@ static GLint getInt(GLenum name) {
 
 // Everything is read back from the GL, so that what is known is what the GL holds.
 static void readBack();
+static GLuint framebufferBound = 0;
 
 void glsForget() {
     fixedSerial++;
@@ -266,6 +267,7 @@ void glsForget() {
 
 static void readBack() {
     State& s = state;
+    if (glBindFramebufferEXT) framebufferBound = (GLuint)getInt(GL_FRAMEBUFFER_BINDING_EXT);
     for (int i = 0; i < GLOBAL_CAPS; i++)
         s.caps[i] = enabled(globalCaps[i]);
     GLint active = getInt(GL_ACTIVE_TEXTURE_ARB);
@@ -345,6 +347,7 @@ static void readBack() {
 
 void glsReset() {
     fixedSerial++;
+    framebufferBound = 0;
     State& s = state;
     memset(&s, 0, sizeof s);
     for (int i = 0; i < GLOBAL_CAPS; i++)
@@ -679,6 +682,20 @@ void glsFogColor(const float colour[4]) {
     fixedSerial++;
     if (sendFixed()) glFogfv(GL_FOG_COLOR, colour);
     memcpy(state.fogColor, colour, 4 * sizeof(float));
+}
+
+void glsViewportOf(int viewport[4]) {
+    memcpy(viewport, state.viewport, sizeof state.viewport);
+}
+
+void glsBindFramebuffer(GLuint name) {
+    if (name == framebufferBound) return;
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, name);
+    framebufferBound = name;
+}
+
+GLuint glsBoundFramebuffer() {
+    return framebufferBound;
 }
 
 void glsViewport(int x, int y, int width, int height) {

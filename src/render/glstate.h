@@ -48,6 +48,10 @@ bool glsClampEmulation();
 // linear filtering, its size known, and the GL given GL_CLAMP_TO_EDGE in its place.
 enum : unsigned { GLS_CLAMP_S = 1, GLS_CLAMP_T = 2 };
 unsigned glsClampBorderAxes(GLuint name);
+// The framebuffer object drawn into, 0 for the window. Outside the saved brackets: each
+// pass binds its own and puts back the one it found.
+void glsBindFramebuffer(GLuint name);
+GLuint glsBoundFramebuffer();
 void glsTexEnv(GLenum pname, GLint value);
 void glsTexEnvColor(const float colour[4]);
 void glsTexGenMode(GLenum coord, GLint mode); // GL_S or GL_T
@@ -69,6 +73,7 @@ void glsFogDensity(float density);
 void glsFogRange(float start, float end);
 void glsFogColor(const float colour[4]);
 void glsViewport(int x, int y, int width, int height);
+void glsViewportOf(int viewport[4]); // as last set
 void glsScissor(int x, int y, int width, int height);
 void glsClearColor(float r, float g, float b, float a);
 void glsClearDepth(double depth);

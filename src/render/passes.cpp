@@ -48,12 +48,12 @@ static GLuint framebufferFor(const Texture* tex) {
     if (framebufferCount == FRAMEBUFFER_CAPACITY) return 0;
     GLuint name = 0;
     glGenFramebuffersEXT(1, &name);
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, name);
+    glsBindFramebuffer(name);
     glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D,
                               tex->glName, 0);
     if (glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT) != GL_FRAMEBUFFER_COMPLETE_EXT) {
         // Not drawable on this driver (format or filter): this texture keeps the copies.
-        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+        glsBindFramebuffer(0);
         name = 0;
     }
     framebuffers[framebufferCount].texture = tex->glName;
@@ -67,7 +67,7 @@ void brixBeginTarget(const Texture* tex) {
     if (!brixUseFramebuffers()) return;
     GLuint name = framebufferFor(tex);
     if (!name) return;
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, name);
+    glsBindFramebuffer(name);
     boundFramebuffer = 1;
 }
 
@@ -97,7 +97,7 @@ void brixEndTarget(const Texture* tex) {
         brixCopyToTexture(tex);
         return;
     }
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glsBindFramebuffer(0);
     boundFramebuffer = 0;
 }
 

@@ -225,15 +225,14 @@ bool sumTargetOfSize(int width, int height) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glActiveTextureARB(GL_TEXTURE0_ARB + glsActiveUnit());
-    GLint outer = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &outer);
+    GLuint outer = glsBoundFramebuffer();
     if (!sumTarget.framebuffer) glGenFramebuffersEXT(1, &sumTarget.framebuffer);
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sumTarget.framebuffer);
+    glsBindFramebuffer(sumTarget.framebuffer);
     glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D,
                               sumTarget.texture, 0);
     sumTarget.failed =
         glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT) != GL_FRAMEBUFFER_COMPLETE_EXT;
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, (GLuint)outer);
+    glsBindFramebuffer(outer);
     sumTarget.width = width;
     sumTarget.height = height;
     return !sumTarget.failed;
@@ -312,12 +311,12 @@ bool drawGlowSum(const FusedCompose& c, int levels) {
         summed, FIRST_OWN_UNIT);
     if (!inner || !edge) return false;
 
-    GLint outer = 0, viewport[4];
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &outer);
-    glGetIntegerv(GL_VIEWPORT, viewport);
+    GLuint outer = glsBoundFramebuffer();
+    int viewport[4];
+    glsViewportOf(viewport);
     bool scissor = glsIsEnabled(GL_SCISSOR_TEST);
     if (scissor) glsDisable(GL_SCISSOR_TEST);
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sumTarget.framebuffer);
+    glsBindFramebuffer(sumTarget.framebuffer);
     for (int i = 0; i < summed; i++)
         bindOwn(i, sampled[i]->glName);
     glActiveTextureARB(GL_TEXTURE0_ARB + glsActiveUnit());
@@ -347,7 +346,7 @@ bool drawGlowSum(const FusedCompose& c, int levels) {
         setSizes(program, sampled, summed, axes);
         drawQuad(nullptr);
     }
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, (GLuint)outer);
+    glsBindFramebuffer(outer);
     glsViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     if (scissor) glsEnable(GL_SCISSOR_TEST);
     return true;
