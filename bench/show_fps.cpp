@@ -4,29 +4,7 @@
 // thread, the driver's included) and the wall time are taken, and the medians reported.
 // Band levels are fixed mid-range values so that every run draws the same pictures.
 //
-//   show_fps [options]            (run in the build directory: it reads datafile.dat)
-//     --size WxH        window size (640x480)
-//     --aspect W:H      monitor aspect chosen in the dialog (4:3)
-//     --samples N       multisample samples, 0 for none (4: the dialog's default)
-//     --hd              short for --size 1280x720 --aspect 16:9 --samples 0
-//     --warmup N        frames drawn and not counted before each section (3)
-//     --frames N        frames counted per repetition (8)
-//     --reps N          repetitions of every section, one pass over all sections each (3)
-//     --sections a,b    only these sections (names as printed; default: all, in show order)
-//     --reference       the literal pass sequence instead of the lean one
-//     --no-heap-tuning  glibc's own malloc thresholds (no fixed values at start-up)
-//     --trace           end every frame with a frame marker (GL_GREMEDY_frame_terminator,
-//                       which apitrace offers), so a trace of this run splits into frames;
-//                       scripts/bench-floor.sh replays such traces beside our own timing
-//     --renderer R      fixed, shader or auto (BRIX_RENDERER, else auto); the backend
-//                       drawing is printed in the header line
-//     --beside          both backends in one run, each section drawn by the fixed one and
-//                       then the shader one in every repetition; prints both medians and
-//                       their ratio (shader / fixed)
-//     --clamp-beside    the shader backend twice in one run, each section drawn with the
-//                       GL's own GL_CLAMP and then with the programs drawing its border (as
-//                       on WebGL); prints both medians and their ratio (programs / GL)
-//     --list            print the section names and exit
+// Options: --help, or `usage` below.
 //
 // Sections run one after another in each repetition, as they follow each other in the
 // show; --no-heap-tuning shows what the fixed thresholds save in that case.
@@ -52,6 +30,31 @@
 #include "render/state.h"
 #include "show/content.h"
 #include "show/timeline.h"
+
+static const char usage[] =
+    "usage: show_fps [options]          (run in the build directory: it reads datafile.dat)\n"
+    "  --size WxH        window size (640x480)\n"
+    "  --aspect W:H      monitor aspect chosen in the dialog (4:3)\n"
+    "  --samples N       multisample samples, 0 for none (4: the dialog's default)\n"
+    "  --hd              short for --size 1280x720 --aspect 16:9 --samples 0\n"
+    "  --warmup N        frames drawn and not counted before each section (3)\n"
+    "  --frames N        frames counted per repetition (8)\n"
+    "  --reps N          repetitions of every section, one pass over all sections each (3)\n"
+    "  --sections a,b    only these sections (names as printed; default: all, in show order)\n"
+    "  --reference       the literal pass sequence instead of the lean one\n"
+    "  --no-heap-tuning  glibc's own malloc thresholds (no fixed values at start-up)\n"
+    "  --trace           end every frame with a frame marker (GL_GREMEDY_frame_terminator,\n"
+    "                    which apitrace offers), so a trace of this run splits into frames;\n"
+    "                    scripts/bench-floor.sh replays such traces beside our own timing\n"
+    "  --renderer R      fixed, shader or auto (BRIX_RENDERER, else auto); the backend\n"
+    "                    drawing is printed in the header line\n"
+    "  --beside          both backends in one run, each section drawn by the fixed one and\n"
+    "                    then the shader one in every repetition; prints both medians and\n"
+    "                    their ratio (shader / fixed)\n"
+    "  --clamp-beside    the shader backend twice in one run, each section drawn with the\n"
+    "                    GL's own GL_CLAMP and then with the programs drawing its border (as\n"
+    "                    on WebGL); prints both medians and their ratio (programs / GL)\n"
+    "  --list            print the section names and exit\n";
 
 namespace {
 
@@ -113,6 +116,23 @@ bool wanted(const char* list, const char* name) {
     return l.find(std::string(",") + name + ",") != std::string::npos;
 }
 
+// The first name in the comma-separated list that is no section's, or "" when all are.
+std::string unknownSection(const char* list) {
+    std::string l = list ? list : "";
+    size_t start = 0;
+    while (start <= l.size()) {
+        size_t end = l.find(',', start);
+        if (end == std::string::npos) end = l.size();
+        std::string name = l.substr(start, end - start);
+        bool known = false;
+        for (const Section& s : sections)
+            known = known || name == s.name;
+        if (!known) return name.empty() ? std::string("(empty)") : name;
+        start = end + 1;
+    }
+    return "";
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -155,13 +175,22 @@ int main(int argc, char** argv) {
         } else if (!strcmp(a, "--clamp-beside")) {
             clampBeside = true;
             brixRequestRenderer(BRIX_RENDERER_SHADER);
+        } else if (!strcmp(a, "--help") || !strcmp(a, "-h")) {
+            fputs(usage, stdout);
+            return 0;
         } else if (!strcmp(a, "--list")) {
             for (const Section& s : sections)
                 printf("%s\n", s.name);
             return 0;
         } else {
-            fprintf(stderr, "show_fps: unknown option %s (see the head of bench/show_fps.cpp)\n",
-                    a);
+            fprintf(stderr, "show_fps: unknown option %s\n%s", a, usage);
+            return 2;
+        }
+    }
+    if (only) {
+        std::string unknown = unknownSection(only);
+        if (!unknown.empty()) {
+            fprintf(stderr, "show_fps: no section named %s (--list names them)\n", unknown.c_str());
             return 2;
         }
     }
