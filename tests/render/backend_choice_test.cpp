@@ -22,13 +22,15 @@
 
 namespace {
 
-// Restores the environment and the request after each case.
+// Restores the environment and the request after each case, so that later tests in the
+// same process draw with the backend they started with.
 class RendererChoice : public RenderTest {
   protected:
     void TearDown() override {
         unsetenv("BRIX_RENDERER");
         unsetenv("BRIX_RENDERER_FAULT");
         brixRequestRenderer(-1);
+        testRequestDefaultRenderer();
         brixResetRenderState();
         RenderTest::TearDown();
     }

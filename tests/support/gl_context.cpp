@@ -37,12 +37,16 @@ static const bool engineHooksSet = [] {
 bool testOpenGL(int width, int height) {
     static bool opened = false;
     if (!opened) {
-        // These tests set and read GL state beside the render layer, which only the fixed
-        // backend leaves as they set it; one that wants the shader backend switches to it.
-        if (brixRequestedRenderer() == BRIX_RENDERER_AUTO) brixRequestRenderer(BRIX_RENDERER_FIXED);
+        testRequestDefaultRenderer();
         opened = brixOpenHeadless(width, height, 4.0f / 3.0f) != 0;
     }
     return opened;
+}
+
+void testRequestDefaultRenderer() {
+    // These tests set and read GL state beside the render layer, which only the fixed
+    // backend leaves as they set it; one that wants the shader backend switches to it.
+    if (brixRequestedRenderer() == BRIX_RENDERER_AUTO) brixRequestRenderer(BRIX_RENDERER_FIXED);
 }
 
 void testSetAspect(float ratio) {

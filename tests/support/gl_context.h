@@ -9,6 +9,10 @@
 // Opens (once per process) a width x height context and makes it current. Returns false
 // when no GL context can be had.
 bool testOpenGL(int width = 640, int height = 480);
+// Asks for the backend these tests draw with unless they switch: the fixed one, which leaves
+// the GL state as the render layer sets it, where neither the command line nor
+// BRIX_RENDERER names another. A test that switched calls it, then brixResetRenderState().
+void testRequestDefaultRenderer();
 // Sets the display settings the way the dialog would (aspect 4:3 -> factor 0.75).
 void testSetAspect(float aspectRatio);
 // RGBA bytes of a framebuffer area, rows bottom first, as glReadPixels returns them.
