@@ -83,9 +83,10 @@ def probe_means(rgb, width, height, grid=(8, 5), radius=4, margin=64, edges=Fals
     instead lie `margin` pixels inside the picture's edges (its band between the letterbox
     bars), where a pass that zooms the picture outwards fades it into GL_CLAMP's border."""
     means = []
-    top = (height - width * 3 // 4) // 2 + margin  # below the letterbox bar
+    bar = (height - width * 9 // 16) // 2  # the letterbox bar above and below the picture
+    top = bar + margin
     if edges:
-        top = (height - width * 9 // 16) // 2 + margin + radius
+        top = bar + margin + radius
         left = margin + radius
     for gy in range(grid[1]):
         for gx in range(grid[0]):
@@ -285,10 +286,8 @@ class WebShow(unittest.TestCase):
                 lit = sum(1 for v in native[0::3] if v > 8)
                 self.assertGreater(lit, width * height // 20, "the native picture is black")
                 probes = dict(margin=2, grid=(9, 7), edges=True) if edges else {}
-                for (x, y), (wm, nm) in zip(
-                        [p[0] for p in probe_means(web, width, height, **probes)],
-                        zip([p[1] for p in probe_means(web, width, height, **probes)],
-                            [p[1] for p in probe_means(native, width, height, **probes)])):
+                for ((x, y), wm), (_, nm) in zip(probe_means(web, width, height, **probes),
+                                                 probe_means(native, width, height, **probes)):
                     worst = max(abs(a - b) for a, b in zip(wm, nm))
                     self.assertLessEqual(worst, 4.0, "at (%d, %d) the browser's %s, native %s"
                                          % (x, y, [round(v) for v in wm],
