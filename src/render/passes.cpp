@@ -29,6 +29,12 @@ enum { FRAMEBUFFER_CAPACITY = 32 };
 static struct { GLuint texture, framebuffer; } framebuffers[FRAMEBUFFER_CAPACITY];
 static int framebufferCount = 0;
 
+void brixForgetRenderTargets() {
+    framebuffersState = -1;
+    boundFramebuffer = 0;
+    framebufferCount = 0;
+}
+
 int brixRenderToTextureAvailable() {
     if (framebuffersState < 0) framebuffersState = brixFetchFramebufferEntryPoints();
     return framebuffersState;

@@ -18,6 +18,9 @@ extern int brixLeanPasses;
 // keeps the copies even where framebuffer objects exist.
 extern int brixForceCopies;
 int brixRenderToTextureAvailable();
+// A new context (brixResetRenderState): the framebuffer objects made for textures, and the
+// entry points found, belonged to the old one.
+void brixForgetRenderTargets();
 // 1 when passes draw straight into textures now (available, lean, not forced to copy).
 int brixUseFramebuffers();
 // Makes tex currentTarget and, when brixUseFramebuffers, binds a framebuffer object

@@ -1,6 +1,7 @@
 #include "render/state.h"
 
 #include "render/glstate.h"
+#include "render/passes.h"
 #include "render/renderer.h"
 
 static const struct {
@@ -114,6 +115,7 @@ const float* brixTopMatrix(int mode) {
 
 void brixResetRenderState() {
     glsReset();
+    brixForgetRenderTargets();
     brixSelectRenderer();
 }
 
