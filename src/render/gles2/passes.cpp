@@ -352,6 +352,17 @@ bool drawGlowSum(const FusedCompose& c, int levels) {
     return true;
 }
 
+// The uniforms every compose program has, then its quad: the fade, the rounding, the
+// samplers' border sizes and the added layer's level.
+void drawCompose(GLuint program, const FusedCompose& c, const Texture* const* sampled, int count,
+                 const unsigned* axes) {
+    setVec4(program, "u_color", c.fade);
+    setVec2(program, "u_quantum", 255.0f / 256.0f, 256.0f);
+    setSizes(program, sampled, count, axes);
+    if (c.added) setVec4(program, "u_addedColor", c.addedLevel);
+    drawQuad(c.added ? c.addedCoords : nullptr);
+}
+
 // The compose over the glow sum: the first level weighted by the fade, the sum bilinearly
 // read back at the picture's pixels, rounded as the first pass writes; the added layer
 // after it, as its own pass.
@@ -398,11 +409,7 @@ bool composeOverSum(const FusedCompose& c) {
     // The compose's 0..1 across the next level's used texels, one texel in.
     setVec2(program, "u_sumScale", usedS / sumTarget.width, usedT / sumTarget.height);
     setVec2(program, "u_sumOffset", 1.0f / sumTarget.width, 1.0f / sumTarget.height);
-    setVec4(program, "u_color", c.fade);
-    setVec2(program, "u_quantum", 255.0f / 256.0f, 256.0f);
-    setSizes(program, sampled, count, axes);
-    if (c.added) setVec4(program, "u_addedColor", c.addedLevel);
-    drawQuad(c.added ? c.addedCoords : nullptr);
+    drawCompose(program, c, sampled, count, axes);
     return true;
 }
 
@@ -469,21 +476,14 @@ bool gles2DrawFusedCompose(const FusedCompose& c) {
     f += "    gl_FragColor = sum;\n}\n";
     GLuint program = programFor(key, v, f, textures, FIRST_OWN_UNIT);
     if (!program) return false;
-    for (int i = 0; i < textures; i++) {
-        const Texture* tex = i < levels ? c.levels[c.first + i] : c.added;
-        glActiveTextureARB(GL_TEXTURE0_ARB + FIRST_OWN_UNIT + i);
-        glBindTexture(GL_TEXTURE_2D, tex->glName);
-    }
+    for (int i = 0; i < textures; i++)
+        bindOwn(i, sampled[i]->glName);
     glActiveTextureARB(GL_TEXTURE0_ARB + glsActiveUnit());
     gles2UseOwnProgram(program);
     for (int i = 0; i < levels; i++) {
         const Texture* tex = c.levels[c.first + i];
         setVec2(program, "u_scale[" + num(i) + "]", tex->scaleS, tex->scaleT);
     }
-    setVec4(program, "u_color", c.fade);
-    setVec2(program, "u_quantum", 255.0f / 256.0f, 256.0f);
-    setSizes(program, sampled, textures, axes);
-    if (c.added) setVec4(program, "u_addedColor", c.addedLevel);
-    drawQuad(c.added ? c.addedCoords : nullptr);
+    drawCompose(program, c, sampled, textures, axes);
     return true;
 }
